@@ -1,0 +1,27 @@
+// The console streams of the process: one-write lines out, code points in, and the end.
+//
+// Platform halves: console_posix.cpp, console_windows.cpp.
+#pragma once
+
+#include <string_view>
+
+namespace hwsummary {
+
+// Prepares the standard streams before anything else runs: a descriptor 0, 1 or 2 that is not
+// open is opened on the null device (so no pipe ever lands there), and a write to a closed
+// pipe gives an error instead of ending the process.
+void prepareStandardStreams();
+
+// Writes one UTF-8 line to standard output with a single write. Errors are ignored.
+void writeOutput(std::string_view utf8Line);
+
+// Reads the next character from standard input as a Unicode code point, taking from the
+// stream only the bytes of that character. Returns -1 at end of input or on an error. A byte
+// that does not begin a valid UTF-8 sequence comes back as its own value (0x80 to 0xFF).
+long readInputCodePoint();
+
+// Ends the process at once with `status`: tasks still running and child processes are
+// neither waited for nor stopped, and no static destructor runs.
+[[noreturn]] void endProcess(int status);
+
+} // namespace hwsummary

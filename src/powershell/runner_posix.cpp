@@ -1,0 +1,212 @@
+#include "powershell/runner.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace hwsummary {
+
+namespace {
+
+// How much of the child's error output travels with an error.
+constexpr std::size_t errorDetailLimit = 4096;
+constexpr std::size_t readChunk = 1 << 16;
+
+class FileDescriptor {
+public:
+    FileDescriptor() = default;
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() { reset(); }
+    int get() const { return fd_; }
+    void reset(int fd = -1) {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+        fd_ = fd;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+bool openPipe(FileDescriptor& readEnd, FileDescriptor& writeEnd) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        return false;
+    }
+    readEnd.reset(fds[0]);
+    writeEnd.reset(fds[1]);
+    return true;
+}
+
+std::string errnoText(const char* what, int error) {
+    return std::string(what) + ": " + std::strerror(error);
+}
+
+std::string withDetail(std::string message, std::string_view errorOutput) {
+    if (!errorOutput.empty()) {
+        message += ": ";
+        message.append(errorOutput.substr(0, errorDetailLimit));
+    }
+    return message;
+}
+
+// Reads both pipes together until both reach end of file. Returns 0 or the errno of a failure.
+int readBoth(int outFd, int errFd, std::string& output, std::string& errorOutput) {
+    pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+    std::string* sinks[2] = {&output, &errorOutput};
+    int open = 2;
+    while (open > 0) {
+        const int ready = ::poll(fds, 2, -1);
+        if (ready < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) {
+                continue;
+            }
+            std::string& sink = *sinks[i];
+            const std::size_t used = sink.size();
+            sink.resize(used + readChunk);
+            const ssize_t got = ::read(fds[i].fd, sink.data() + used, readChunk);
+            if (got < 0) {
+                sink.resize(used);
+                if (errno == EINTR || errno == EAGAIN) {
+                    continue;
+                }
+                return errno;
+            }
+            sink.resize(used + static_cast<std::size_t>(got));
+            if (got == 0) {
+                fds[i].fd = -1;
+                --open;
+            } else if (i == 1 && sink.size() > errorDetailLimit) {
+                // Only the start of the error output is ever used; keep reading, keep little.
+                sink.resize(errorDetailLimit);
+            }
+        }
+    }
+    return 0;
+}
+
+bool waitForChild(pid_t pid, int& status) {
+    for (;;) {
+        if (::waitpid(pid, &status, 0) == pid) {
+            return true;
+        }
+        if (errno != EINTR) {
+            return false;
+        }
+    }
+}
+
+} // namespace
+
+std::string environmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::optional<std::string> findProgram(std::string_view name, std::string_view searchPath,
+                                       std::string_view /*pathExt*/) {
+    while (!searchPath.empty()) {
+        const std::size_t separator = searchPath.find(':');
+        const std::string_view directory = searchPath.substr(0, separator);
+        if (!directory.empty() && directory.front() == '/') {
+            std::string candidate(directory);
+            if (candidate.back() != '/') {
+                candidate += '/';
+            }
+            candidate += name;
+            struct stat info;
+            if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+                ::access(candidate.c_str(), X_OK) == 0) {
+                return candidate;
+            }
+        }
+        if (separator == std::string_view::npos) {
+            break;
+        }
+        searchPath.remove_prefix(separator + 1);
+    }
+    return std::nullopt;
+}
+
+RunResult runProgram(const std::string& program, const std::vector<std::string>& args) {
+    FileDescriptor outRead, outWrite, errRead, errWrite;
+    if (!openPipe(outRead, outWrite) || !openPipe(errRead, errWrite)) {
+        return {"", errnoText("pipe", errno)};
+    }
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, outWrite.get(), 1);
+    posix_spawn_file_actions_adddup2(&actions, errWrite.get(), 2);
+
+    // The tool ignores SIGPIPE for itself; the child starts with the default dispositions.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& arg : args) {
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+
+    pid_t pid = 0;
+    const int spawnError =
+        ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (spawnError != 0) {
+        return {"", errnoText(program.c_str(), spawnError)};
+    }
+    outWrite.reset();
+    errWrite.reset();
+
+    std::string output;
+    std::string errorOutput;
+    const int readError = readBoth(outRead.get(), errRead.get(), output, errorOutput);
+    // Closed before the wait, so a child still writing after a failed read is not blocked.
+    outRead.reset();
+    errRead.reset();
+    int status = 0;
+    if (!waitForChild(pid, status)) {
+        return {"", errnoText("waitpid", errno)};
+    }
+    if (readError != 0) {
+        return {"", errnoText("read", readError)};
+    }
+    if (WIFSIGNALED(status)) {
+        return {"", withDetail("powershell ended by signal " + std::to_string(WTERMSIG(status)),
+                               errorOutput)};
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return {"",
+                withDetail("powershell exited with status " + std::to_string(WEXITSTATUS(status)),
+                           errorOutput)};
+    }
+    return {std::move(output), ""};
+}
+
+} // namespace hwsummary

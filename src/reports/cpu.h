@@ -1,0 +1,31 @@
+// The processor summary: the CPU query and the report task that prints the "CPU:" line.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "start_channel.h"
+
+namespace hwsummary {
+
+// The four texts of the CPU query. Texts that no listing line set are empty.
+struct CPUValues {
+    std::string cpuCount; // decimal count of complete processor records, at least "0"
+    std::string cpuName;
+    std::string cpuCores;
+    std::string cpuLogicalProcessors;
+};
+
+// Scans a CPU listing; each key keeps the value of the last processor that has it.
+CPUValues scanCPUListing(std::string_view cpuUN);
+
+// Runs the CPU command and scans its listing; a failed run scans as an empty listing.
+CPUValues getHardwareCPUForPS();
+
+// "CPU:<count> * <name> <cores>核 <logical>线程\n"
+std::string formatCPULine(const CPUValues& values);
+
+// The CPU report task: takes its start value from ch, then queries and prints its line.
+void reportCPU(StartChannel& ch);
+
+} // namespace hwsummary

@@ -1,0 +1,137 @@
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "powershell/runner.h"
+
+namespace hwsummary {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+class RunnerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char templ[] = "/tmp/hwsummary-runner-XXXXXX";
+        ASSERT_NE(::mkdtemp(templ), nullptr);
+        dir_ = templ;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Writes an executable shell script and returns its path.
+    std::string script(const std::string& relative, const std::string& body,
+                       fs::perms perms = fs::perms::owner_all) {
+        const fs::path path = dir_ / relative;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path) << "#!/bin/sh\n" << body;
+        fs::permissions(path, perms);
+        return path.string();
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(RunnerTest, FindProgramSearchesAbsoluteEntriesInOrder) {
+    const std::string a = script("a/tool", "");
+    const std::string b = script("b/tool", "");
+    script("noexec/tool", "", fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_directories(dir_ / "isdir/tool");
+    const std::string d = dir_.string();
+
+    EXPECT_EQ(findProgram("tool", d + "/a:" + d + "/b", ""), a);
+    EXPECT_EQ(findProgram("tool", d + "/b:" + d + "/a", ""), b);
+    EXPECT_EQ(findProgram("tool", d + "/noexec:" + d + "/isdir:" + d + "/b", ""), b)
+        << "files without execute permission and directories are passed over";
+    EXPECT_EQ(findProgram("tool", d + "/b/:", ""), d + "/b/tool");
+    EXPECT_EQ(findProgram("tool", "", ""), std::nullopt);
+    EXPECT_EQ(findProgram("missing", d + "/a", ""), std::nullopt);
+}
+
+TEST_F(RunnerTest, FindProgramNeverLooksRelativeToTheCurrentDirectory) {
+    script("tool", "");
+    script("rel/tool", "");
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir_);
+    for (const char* path : {"", ":", ".", "./", "rel", "rel:", "::.", "rel/.."}) {
+        EXPECT_EQ(findProgram("tool", path, ""), std::nullopt) << "PATH=" << path;
+    }
+    fs::current_path(previous);
+}
+
+TEST_F(RunnerTest, CapturesOutputAndPassesArgumentsUnchanged) {
+    const std::string program = script("echo", "for a in \"$@\"; do printf '[%s]' \"$a\"; done\n"
+                                               "[ -z \"$(head -c 1)\" ] && printf '<eof>'\n");
+    const RunResult r = runProgram(program, {"-command", "a | b  \"c\" $x"});
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.output, "[-command][a | b  \"c\" $x]<eof>") << "stdin is the null device";
+}
+
+TEST_F(RunnerTest, FailuresGiveEmptyOutputAndAnError) {
+    struct Case {
+        const char* name;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"non-zero exit", "echo partial; echo why >&2; exit 3\n"},
+        {"killed by a signal", "echo partial; kill -9 $$\n"},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = runProgram(script("fail", c.body), {});
+        EXPECT_EQ(r.output, "") << c.name;
+        EXPECT_NE(r.err, "") << c.name;
+    }
+    const RunResult status = runProgram(script("fail3", "echo why >&2; exit 3\n"), {});
+    EXPECT_NE(status.err.find("3"), std::string::npos);
+    EXPECT_NE(status.err.find("why"), std::string::npos) << "error output travels as detail";
+
+    const RunResult missing = runProgram((dir_ / "nothing").string(), {});
+    EXPECT_EQ(missing.output, "");
+    EXPECT_NE(missing.err, "");
+}
+
+TEST_F(RunnerTest, ErrorOutputIsKeptApartAndCannotBlockTheChild) {
+    // 8 MiB on the error output, far beyond a pipe's buffer, then the real output.
+    const std::string program =
+        script("noisy", "head -c 8388608 /dev/zero >&2; printf 'listing'\n");
+    const RunResult r = runProgram(program, {});
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.output, "listing");
+}
+
+TEST_F(RunnerTest, LargeOutputIsCapturedWhole) {
+    const RunResult r = runProgram(script("big", "head -c 20000000 /dev/zero | tr '\\0' x\n"), {});
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.output.size(), 20000000u);
+    EXPECT_EQ(r.output.find_first_not_of('x'), std::string::npos);
+}
+
+TEST_F(RunnerTest, ALingeringChildDoesNotHoldUpCallsMadeAtTheSameMoment) {
+    // If a quick call's pipe ends leaked into a slow child, the quick call's read would not see
+    // end of file until the slow child ended.
+    const std::string slow = script("slow", "sleep 3; echo slow\n");
+    const std::string quick = script("quick", "echo quick\n");
+    std::future<RunResult> slowCalls[2];
+    for (auto& call : slowCalls) {
+        call = std::async(std::launch::async, [&] { return runProgram(slow, {}); });
+    }
+    for (int i = 0; i < 20; ++i) {
+        const auto start = Clock::now();
+        const RunResult r = runProgram(quick, {});
+        EXPECT_EQ(r.output, "quick\n");
+        EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(2000)) << "call " << i;
+    }
+    for (auto& call : slowCalls) {
+        EXPECT_EQ(call.get().output, "slow\n");
+    }
+}
+
+} // namespace
+} // namespace hwsummary
