@@ -2,6 +2,7 @@
 first on PATH, and sets up what the double answers."""
 
 import os
+import re
 import subprocess
 import tempfile
 import time
@@ -19,6 +20,20 @@ SAMPLE_LINES = {
     "Disk:465GB SSD,931GB HDD",
 }
 QUERIES = ("cpu", "memory", "disk")
+
+
+def _command_texts():
+    """The three command texts, read from the tool's own source so they cannot drift."""
+    source = (Path(__file__).resolve().parents[2] / "src/powershell/commands.h").read_text()
+    texts = {}
+    for query, name in (("cpu", "cpuCommand"), ("memory", "memoryCommand"),
+                        ("disk", "diskCommand")):
+        body = re.search(name + r"\s*=\s*((?:\s*\"[^\"]*\")+)\s*;", source).group(1)
+        texts[query] = "".join(re.findall(r'"([^"]*)"', body))
+    return texts
+
+
+COMMANDS = _command_texts()
 
 
 class Double:
@@ -45,11 +60,14 @@ class Run:
     def __init__(self, stdout: bytes, stderr: bytes, status: int, elapsed: float):
         self.stdout, self.stderr, self.status, self.elapsed = stdout, stderr, status, elapsed
         self.lines = stdout.decode().split("\n")
+        if self.lines and self.lines[-1] == "":
+            self.lines.pop()
 
 
 class EndToEnd(unittest.TestCase):
     def setUp(self):
-        self.tmp = tempfile.TemporaryDirectory()
+        # Doubles may still be writing here after a test's tool has ended.
+        self.tmp = tempfile.TemporaryDirectory(ignore_cleanup_errors=True)
         self.root = Path(self.tmp.name)
         self.double = Double(self.root)
 
@@ -62,8 +80,58 @@ class EndToEnd(unittest.TestCase):
         env["PSDOUBLE_DIR"] = str(self.double.dir)
         return env
 
-    def run_tool(self, stdin=b"", path=None, cwd=None, timeout=30):
+    def run_tool(self, stdin=b"", path=None, cwd=None, timeout=30, hold=False):
+        """Runs the tool to its end. With hold, standard input stays open until the banner and
+        three lines have come, and then two Enters end it; otherwise `stdin` is all it gets."""
         start = time.monotonic()
+        if hold:
+            session = Session(self, path=path, cwd=cwd)
+            session.read_lines(4)
+            session.type(b"\n\n")
+            rest, err = session.proc.communicate(timeout=timeout)
+            stdout = "".join(line + "\n" for line in session.lines).encode() + rest
+            return Run(stdout, err, session.proc.returncode, time.monotonic() - start)
         p = subprocess.run([BIN], input=stdin, capture_output=True, env=self.env(path),
                            cwd=cwd or self.root, timeout=timeout)
         return Run(p.stdout, p.stderr, p.returncode, time.monotonic() - start)
+
+
+class Session:
+    """hwsummary started with standard input held open, as a person at a console would."""
+
+    def __init__(self, test: "EndToEnd", path=None, cwd=None):
+        self.start = time.monotonic()
+        self.proc = subprocess.Popen([BIN], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE, env=test.env(path),
+                                     cwd=cwd or test.root)
+        self.lines = []
+        self.arrivals = []
+        test.addCleanup(self.close)
+
+    def read_lines(self, count: int):
+        """Reads until `count` lines in all have arrived; returns them."""
+        while len(self.lines) < count:
+            line = self.proc.stdout.readline()
+            if not line:
+                break
+            self.lines.append(line.decode().rstrip("\n"))
+            self.arrivals.append(time.monotonic() - self.start)
+        return self.lines
+
+    def type(self, text: bytes):
+        self.proc.stdin.write(text)
+        self.proc.stdin.flush()
+
+    def ended(self, within: float) -> bool:
+        try:
+            self.proc.wait(timeout=within)
+            return True
+        except subprocess.TimeoutExpired:
+            return False
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        for stream in (self.proc.stdin, self.proc.stdout, self.proc.stderr):
+            stream.close()
