@@ -13,3 +13,12 @@ for preset in default asan; do
     cmake --build --preset "$preset" -j "$(jobs)"
     ctest --preset "$preset" -j "$(jobs)"
 done
+
+# == Reliability: the whole suite under ThreadSanitizer, then the fuzz targets for a bounded
+# time each (scripts/fuzz.sh runs them longer).
+echo "== tsan"
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$(jobs)"
+ctest --preset tsan -j "$(jobs)"
+echo "== fuzz"
+bash scripts/fuzz.sh "${HWSUMMARY_FUZZ_SECONDS:-25}"

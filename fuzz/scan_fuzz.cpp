@@ -1,0 +1,104 @@
+// Fuzzes the listing scan with each query's keys and group size, against a plain model of the
+// scan rules written apart from scan.h: split at "\n", first matching key in order, the text
+// between the first and second ":", trimmed, counted into groups.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "powershell/scan.h"
+#include "text/text.h"
+
+namespace {
+
+using hwsummary::ScanKey;
+
+struct Query {
+    std::array<ScanKey, 3> keys;
+    int groupSize;
+};
+
+// The keys, counting and group sizes of the CPU, memory and disk queries.
+constexpr Query queries[] = {
+    {{{{"Name", true}, {"NumberOfCores", true}, {"NumberOfLogicalProcessors", true}}}, 3},
+    {{{{"Capacity", true}, {"Speed", true}, {"MemoryType", false}}}, 2},
+    {{{{"MediaType", true}, {"FriendlyName", true}, {"Size", true}}}, 3},
+};
+
+struct Stored {
+    std::size_t key;
+    std::string value;
+    int record;
+    bool operator==(const Stored&) const = default;
+};
+
+std::vector<std::string> splitAt(std::string_view text, char separator) {
+    std::vector<std::string> pieces(1);
+    for (const char ch : text) {
+        if (ch == separator) {
+            pieces.emplace_back();
+        } else {
+            pieces.back() += ch;
+        }
+    }
+    return pieces;
+}
+
+bool contains(const std::string& line, std::string_view key) {
+    for (std::size_t at = 0; at + key.size() <= line.size(); ++at) {
+        if (line.compare(at, key.size(), key) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int modelScan(std::string_view listing, const Query& q, std::vector<Stored>& stored) {
+    int c = 0;
+    int j = 0;
+    for (const std::string& line : splitAt(listing, '\n')) {
+        for (std::size_t k = 0; k < q.keys.size(); ++k) {
+            if (!contains(line, q.keys[k].text)) {
+                continue;
+            }
+            const std::vector<std::string> pieces = splitAt(line, ':');
+            if (pieces.size() >= 2) {
+                stored.push_back({k, std::string(hwsummary::trimUnicodeSpace(pieces[1])), j});
+                if (q.keys[k].counted && ++c == q.groupSize) {
+                    ++j;
+                    c = 0;
+                }
+            }
+            break;
+        }
+    }
+    return j;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view listing(reinterpret_cast<const char*>(data), size);
+    for (const Query& q : queries) {
+        std::vector<Stored> stored;
+        const int j = hwsummary::scanListing(
+            listing, q.keys, q.groupSize, [&](std::size_t key, std::string_view value, int record) {
+                // Values are views into the listing itself and never hold a line end.
+                if (value.data() < listing.data() ||
+                    value.data() + value.size() > listing.data() + listing.size() ||
+                    value.find('\n') != std::string_view::npos) {
+                    std::abort();
+                }
+                stored.push_back({key, std::string(value), record});
+            });
+        std::vector<Stored> expected;
+        if (modelScan(listing, q, expected) != j || stored != expected) {
+            std::abort();
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (clang, AddressSanitizer + UBSan) and runs each for a bounded
+# time, side by side. The test command runs them briefly; run them longer by hand:
+#
+#   bash scripts/fuzz.sh [SECONDS_EACH] [TARGET...]      e.g. bash scripts/fuzz.sh 1800 scan
+#
+# Seeds come from fuzz/corpus/ (kept in the repo); what a run learns is kept in
+# build/fuzz/corpus/<target> for the next run. A crash leaves its input in
+# build/fuzz/artifacts/ and fails the run: turn it into a unit test case, then fix it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/lib.sh
+
+seconds=${1:-600}
+shift || true
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(scan numbers reports)
+
+need_packages cmake make clang libclang-rt-14-dev
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$(jobs)" >/dev/null
+
+seeds_of() {
+    case "$1" in
+    numbers) echo fuzz/corpus/numbers ;;
+    *) echo fuzz/corpus/listings ;;
+    esac
+}
+
+out=build/fuzz
+mkdir -p "$out/artifacts" "$out/logs"
+pids=()
+for t in "${targets[@]}"; do
+    mkdir -p "$out/corpus/$t"
+    dict=()
+    [ "$(seeds_of "$t")" = fuzz/corpus/listings ] && dict=(-dict=fuzz/listing.dict)
+    "$out/fuzz/${t}_fuzz" "$out/corpus/$t" "$(seeds_of "$t")" "${dict[@]}" \
+        -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+        -artifact_prefix="$out/artifacts/$t-" >"$out/logs/$t.log" 2>&1 &
+    pids+=($!)
+done
+
+failed=0
+total=0
+for i in "${!targets[@]}"; do
+    t=${targets[$i]}
+    if wait "${pids[$i]}"; then
+        runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/logs/$t.log")
+        total=$((total + ${runs:-0}))
+        echo "fuzz $t: ${runs:-?} runs in ${seconds}s, nothing found"
+    else
+        failed=1
+        echo "fuzz $t: FAILED, see $out/logs/$t.log; the input is in $out/artifacts/" >&2
+        tail -n 40 "$out/logs/$t.log" >&2
+    fi
+done
+echo "fuzz: $total runs in all"
+exit $failed
