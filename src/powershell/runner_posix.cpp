@@ -156,6 +156,11 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, outWrite.get(), 1);
     posix_spawn_file_actions_adddup2(&actions, errWrite.get(), 2);
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+    // Descriptors the tool itself inherited without close-on-exec are not handed on: the
+    // child holds its three standard streams and nothing else.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+#endif
 
     // The tool ignores SIGPIPE for itself; the child starts with the default dispositions.
     posix_spawnattr_t attributes;

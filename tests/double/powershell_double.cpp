@@ -11,7 +11,17 @@
 //   <query>.stdin   "null" when standard input is the null device, else "other"
 //   <query>.start   the wall-clock time it started, in nanoseconds
 // Arguments that are not "-command" and one of the three texts give exit status 64.
+//
+// Faults, each turned on by its file (all optional, applied in this order after the listing):
+//   <query>.close-stdout  close standard output, then go on running for the seconds it holds
+//   <query>.signal        end by raising the signal whose number it holds
+//   <query>.hang          never exit (standard output stays open unless closed above)
+// and more records:
+//   <query>.pid           its process id, so a test can stop a double that never ends
+//   <query>.fds           (POSIX) when <query>.list-fds exists: its open descriptors as they
+//                         were when it started, one "<number> <what it refers to>" a line
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -20,6 +30,10 @@
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#if !defined(_WIN32)
+#include <dirent.h>
+#include <unistd.h>
+#endif
 
 #include "powershell/commands.h"
 
@@ -50,6 +64,47 @@ bool stdinIsNullDevice() {
            in.st_rdev == null.st_rdev;
 }
 
+// The descriptors this process holds, from /proc/self/fd (or /dev/fd), leaving out the one
+// used to read that folder.
+std::string openDescriptors() {
+    std::string list;
+#if !defined(_WIN32)
+    DIR* dir = ::opendir("/proc/self/fd");
+    if (dir == nullptr) {
+        dir = ::opendir("/dev/fd");
+    }
+    if (dir == nullptr) {
+        return "cannot list descriptors\n";
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == ".." || std::atoi(name.c_str()) == ::dirfd(dir)) {
+            continue;
+        }
+        char target[4096];
+        const ssize_t length =
+            ::readlink(("/proc/self/fd/" + name).c_str(), target, sizeof target - 1);
+        list += name + " " + (length > 0 ? std::string(target, length) : std::string("?")) + "\n";
+    }
+    ::closedir(dir);
+#endif
+    return list;
+}
+
+std::string processId() {
+#if !defined(_WIN32)
+    return std::to_string(::getpid());
+#else
+    return "";
+#endif
+}
+
+[[noreturn]] void hang() {
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::hours(1));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -66,6 +121,13 @@ int main(int argc, char** argv) {
         }
     }
     const std::string base = folder() + "/" + query;
+    std::string text;
+    if (readFile(base + ".list-fds", text)) {
+        // Before this process opens anything of its own.
+        const std::string descriptors = openDescriptors();
+        writeFile(base + ".fds", descriptors);
+    }
+    writeFile(base + ".pid", processId());
 
     writeFile(
         base + ".start",
@@ -82,7 +144,6 @@ int main(int argc, char** argv) {
         return 64;
     }
 
-    std::string text;
     if (readFile(base + ".sleep", text)) {
         std::this_thread::sleep_for(std::chrono::duration<double>(std::atof(text.c_str())));
     }
@@ -97,5 +158,15 @@ int main(int argc, char** argv) {
         std::fwrite(text.data(), 1, text.size(), stdout);
     }
     std::fflush(stdout);
+    if (readFile(base + ".close-stdout", text)) {
+        std::fclose(stdout);
+        std::this_thread::sleep_for(std::chrono::duration<double>(std::atof(text.c_str())));
+    }
+    if (readFile(base + ".signal", text)) {
+        std::raise(std::atoi(text.c_str()));
+    }
+    if (readFile(base + ".hang", text)) {
+        hang();
+    }
     return readFile(base + ".exit", text) ? std::atoi(text.c_str()) : 0;
 }

@@ -3,6 +3,7 @@ first on PATH, and sets up what the double answers."""
 
 import os
 import re
+import signal
 import subprocess
 import tempfile
 import time
@@ -55,11 +56,25 @@ class Double:
         path = self.dir / f"{query}.{what}"
         return path.read_text() if path.exists() else None
 
+    def stop_all(self):
+        """Stops the doubles of this folder that are still running (one told to hang, say)."""
+        double = os.path.realpath(os.environ["PSDOUBLE_BIN"])
+        for pid_file in self.dir.glob("*.pid"):
+            try:
+                pid = int(pid_file.read_text())
+                # Only a process that still runs the double, never one that took its number.
+                if os.path.realpath(f"/proc/{pid}/exe") == double:
+                    os.kill(pid, signal.SIGKILL)
+            except (ValueError, OSError):
+                pass
+
 
 class Run:
     def __init__(self, stdout: bytes, stderr: bytes, status: int, elapsed: float):
         self.stdout, self.stderr, self.status, self.elapsed = stdout, stderr, status, elapsed
-        self.lines = stdout.decode().split("\n")
+        # Bytes that are not UTF-8 come through as surrogate escapes, so a line can be turned
+        # back into its exact bytes with .encode(errors="surrogateescape").
+        self.lines = stdout.decode(errors="surrogateescape").split("\n")
         if self.lines and self.lines[-1] == "":
             self.lines.pop()
 
@@ -72,6 +87,7 @@ class EndToEnd(unittest.TestCase):
         self.double = Double(self.root)
 
     def tearDown(self):
+        self.double.stop_all()
         self.tmp.cleanup()
 
     def env(self, path=None):
@@ -99,11 +115,11 @@ class EndToEnd(unittest.TestCase):
 class Session:
     """hwsummary started with standard input held open, as a person at a console would."""
 
-    def __init__(self, test: "EndToEnd", path=None, cwd=None):
+    def __init__(self, test: "EndToEnd", path=None, cwd=None, pass_fds=()):
         self.start = time.monotonic()
         self.proc = subprocess.Popen([BIN], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                      stderr=subprocess.PIPE, env=test.env(path),
-                                     cwd=cwd or test.root)
+                                     cwd=cwd or test.root, pass_fds=pass_fds)
         self.lines = []
         self.arrivals = []
         test.addCleanup(self.close)
@@ -114,7 +130,7 @@ class Session:
             line = self.proc.stdout.readline()
             if not line:
                 break
-            self.lines.append(line.decode().rstrip("\n"))
+            self.lines.append(line.decode(errors="surrogateescape").rstrip("\n"))
             self.arrivals.append(time.monotonic() - self.start)
         return self.lines
 

@@ -5,6 +5,7 @@
 #include <future>
 #include <string>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -111,6 +112,26 @@ TEST_F(RunnerTest, LargeOutputIsCapturedWhole) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.output.size(), 20000000u);
     EXPECT_EQ(r.output.find_first_not_of('x'), std::string::npos);
+}
+
+TEST_F(RunnerTest, TheChildGetsNoDescriptorOfTheToolButItsStandardStreams) {
+    // Without close-on-exec, as one inherited from whatever started the tool would be, and
+    // numbered high so that no descriptor of ls itself can take the same number.
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const int inherited[] = {::fcntl(ends[0], F_DUPFD, 100), ::fcntl(ends[1], F_DUPFD, 100)};
+    ASSERT_GE(inherited[0], 100);
+    ASSERT_GE(inherited[1], 100);
+    const RunResult r = runProgram(script("fds", "exec ls /proc/self/fd\n"), {});
+    for (const int fd : {ends[0], ends[1], inherited[0], inherited[1]}) {
+        ::close(fd);
+    }
+    EXPECT_EQ(r.err, "");
+    const std::string numbers = "\n" + r.output;
+    for (const int fd : inherited) {
+        EXPECT_EQ(numbers.find("\n" + std::to_string(fd) + "\n"), std::string::npos)
+            << "descriptor " << fd << " reached the child; it holds:" << numbers;
+    }
 }
 
 TEST_F(RunnerTest, ALingeringChildDoesNotHoldUpCallsMadeAtTheSameMoment) {

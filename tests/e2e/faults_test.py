@@ -1,0 +1,241 @@
+"""The fault table: hwsummary under failing children, bad listings, broken standard streams and
+hostile PATHs, through the powershell double.
+
+Each row holds the same three promises: every line that can be formed is shown, two Enters end
+the process with status 0, and nothing hangs or lands on the tool's error output. (A missing
+powershell, a non-zero exit, a lingering child, end of input, and a powershell in the current
+directory or in a relative or empty PATH entry are rows of e2e_test.py.)
+"""
+
+import os
+import subprocess
+import threading
+import time
+import unittest
+
+from harness import BANNER, BIN, DOUBLE_DIR, FIXTURES, QUERIES, SAMPLE_LINES, EndToEnd, Session
+
+SAMPLE = {q: next(l for l in SAMPLE_LINES if l.lower().startswith(q)) for q in QUERIES}
+EMPTY = {"cpu": "CPU:0 *  核 线程", "memory": "Memory:未检测到内存条", "disk": "Disk:未检测到硬盘"}
+MIB = 1 << 20
+# Far more than any row needs; only reached when the tool hangs.
+WATCHDOG_SECONDS = 120
+
+
+class FaultTable(EndToEnd):
+    def setUp(self):
+        super().setUp()
+        self.double.answer_samples()
+
+    def session(self, **kwargs) -> Session:
+        session = Session(self, **kwargs)
+        watchdog = threading.Timer(WATCHDOG_SECONDS, session.proc.kill)
+        watchdog.start()
+        self.addCleanup(watchdog.cancel)
+        return session
+
+    def expect_lines_then_end(self, shown: dict, session: Session = None):
+        """The banner and exactly the `shown` lines (query -> line) come; two Enters then end the
+        process at once with status 0, with nothing more on its outputs."""
+        session = session or self.session()
+        lines = session.read_lines(1 + len(shown))
+        self.assertEqual(lines[0], BANNER)
+        self.assertEqual(sorted(lines[1:]), sorted(shown.values()))
+        session.type(b"\n\n")
+        self.assertTrue(session.ended(10), "two Enters end the process")
+        self.assertEqual(session.proc.returncode, 0)
+        self.assertEqual(session.proc.stdout.read(), b"", "no line after the two Enters")
+        self.assertEqual(session.proc.stderr.read(), b"")
+        return lines
+
+    def children_hold_only_their_standard_streams(self):
+        for query in QUERIES:
+            fds = dict(line.split(" ", 1) for line in self.double.seen(query, "fds").splitlines())
+            self.assertEqual(sorted(fds), ["0", "1", "2"], f"{query}: {fds}")
+            self.assertEqual(fds["0"], "/dev/null", query)
+            self.assertTrue(fds["1"].startswith("pipe:") and fds["2"].startswith("pipe:"),
+                            f"{query}: {fds}")
+            self.assertNotEqual(fds["1"], fds["2"], "output and error output are apart")
+
+
+class ChildFaults(FaultTable):
+    # (fault, query, what the double is told, the query's line or None when it never comes)
+    ROWS = [
+        ("killed by SIGKILL after writing its listing", "memory", {"signal": 9}, EMPTY["memory"]),
+        ("killed by SIGTERM after writing its listing", "disk", {"signal": 15}, EMPTY["disk"]),
+        ("64 MiB on its error output, then its listing", "cpu",
+         {"stderr": b"e" * MIB, "stderr-times": 64}, SAMPLE["cpu"]),
+        ("64 MiB on its error output, then exit status 1", "cpu",
+         {"stderr": b"e" * MIB, "stderr-times": 64, "exit": 1}, EMPTY["cpu"]),
+        # The runner waits for the child itself, so the line comes once it has ended.
+        ("closes its standard output, runs on 2 s, exits 0", "disk", {"close-stdout": 2},
+         SAMPLE["disk"]),
+        ("closes its standard output and never exits", "memory", {"close-stdout": 0, "hang": 1},
+         None),
+        ("writes its listing and never exits", "cpu", {"hang": 1}, None),
+    ]
+
+    def test_rows(self):
+        for fault, query, told, line in self.ROWS:
+            with self.subTest(fault=fault, query=query):
+                row_root = self.root / fault.replace(" ", "-")
+                row_root.mkdir()
+                self.double = type(self.double)(row_root)
+                self.double.answer_samples()
+                for what, content in told.items():
+                    self.double.set(query, what, content)
+                shown = dict(SAMPLE)
+                if line is None:
+                    del shown[query]
+                else:
+                    shown[query] = line
+                self.expect_lines_then_end(shown)
+                self.double.stop_all()
+
+
+class ListingFaults(FaultTable):
+    def answer(self, query: str, listing: bytes):
+        self.double.set(query, "txt", listing)
+
+    def test_nul_bytes(self):
+        # A value is shown up to its first NUL byte; the rest of the listing scans as usual.
+        self.answer("cpu", b"\0\nName : Intel\0Core\n\0NumberOfCores : 8\n"
+                           b"NumberOfLogicalProcessors : 16\0\0\n\0")
+        self.answer("disk", b"\0" * 4096)
+        lines = self.expect_lines_then_end(
+            {"cpu": "CPU:1 * Intel 8核 16线程", "memory": SAMPLE["memory"], "disk": EMPTY["disk"]})
+        self.assertNotIn("\0", "".join(lines))
+
+    def test_invalid_utf8_is_passed_on_as_it_comes(self):
+        self.answer("cpu", b"Name : \xff\xfeIntel\xc3\nNumberOfCores : \xe3\x80 8\n"
+                           b"NumberOfLogicalProcessors : 16\xc0\xa0\n")
+        raw = "CPU:1 * \udcff\udcfeIntel\udcc3 \udce3\udc80 8核 16\udcc0\udca0线程"
+        self.expect_lines_then_end({"cpu": raw, "memory": SAMPLE["memory"],
+                                    "disk": SAMPLE["disk"]})
+
+    def test_a_million_lines_without_a_colon(self):
+        # Each holds a key, so each is tested and then passed over as no property line.
+        sample = (FIXTURES / "memory-desktop.txt").read_bytes()
+        self.answer("memory", b"Capacity Speed MemoryType\n" * 10**6 + sample)
+        self.answer("disk", b"no key and no colon\r\n" * 10**6)
+        self.expect_lines_then_end({"cpu": SAMPLE["cpu"], "memory": SAMPLE["memory"],
+                                    "disk": EMPTY["disk"]})
+
+    def test_a_line_of_16_mib(self):
+        name = b"x" * (16 * MIB)
+        self.answer("cpu", b"Name : " + name + b"\nNumberOfCores : 8\n"
+                           b"NumberOfLogicalProcessors : 16\n")
+        sample = (FIXTURES / "disk-desktop.txt").read_bytes()
+        self.answer("disk", b"y" * (16 * MIB) + b"\n" + sample)
+        self.expect_lines_then_end({"cpu": f"CPU:1 * {name.decode()} 8核 16线程",
+                                    "memory": SAMPLE["memory"], "disk": SAMPLE["disk"]})
+
+
+class ProgramSearchFaults(FaultTable):
+    def planted(self, relative: str, mode: int) -> Path:
+        """A powershell at `relative` that only leaves a mark when it runs."""
+        path = self.root / relative
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_text(f"#!/bin/sh\ntouch '{self.root}/planted-ran'\n")
+        path.chmod(mode)
+        return path.parent
+
+    def test_what_comes_before_the_good_powershell_is_passed_over(self):
+        (self.root / "dir" / "powershell").mkdir(parents=True)
+        noexec = self.planted("noexec/powershell", 0o644)
+        rows = [
+            ("a directory named powershell", f"{self.root}/dir:{DOUBLE_DIR}", SAMPLE),
+            ("a file without execute permission", f"{noexec}:{DOUBLE_DIR}", SAMPLE),
+            ("a directory named powershell alone", f"{self.root}/dir:/usr/bin:/bin", EMPTY),
+            ("a file without execute permission alone", f"{noexec}:/usr/bin:/bin", EMPTY),
+        ]
+        for fault, path, shown in rows:
+            with self.subTest(fault=fault):
+                self.expect_lines_then_end(shown, self.session(path=path))
+                self.assertFalse((self.root / "planted-ran").exists())
+
+
+class StreamFaults(FaultTable):
+    """The tool's own standard streams closed, full or broken."""
+
+    def start(self, shell_redirections: str, stdout=subprocess.PIPE, **popen):
+        """Starts hwsummary through sh with its standard streams redirected as given."""
+        proc = subprocess.Popen(["/bin/sh", "-c", f'exec "$0" {shell_redirections}', BIN],
+                                stdin=popen.pop("stdin", subprocess.PIPE), stdout=stdout,
+                                stderr=subprocess.PIPE, env=self.env(), cwd=self.root, **popen)
+        watchdog = threading.Timer(WATCHDOG_SECONDS, proc.kill)
+        watchdog.start()
+        self.addCleanup(watchdog.cancel)
+        self.addCleanup(lambda: proc.poll() is None and (proc.kill(), proc.wait()))
+        for stream in (proc.stdin, proc.stdout, proc.stderr):
+            if stream:
+                self.addCleanup(stream.close)
+        return proc
+
+    def wait_for_the_three_children(self):
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            if all(self.double.seen(q, "stdin") for q in QUERIES):
+                time.sleep(0.5)  # and for them to be done
+                return
+            time.sleep(0.05)
+        self.fail("the three queries did not start")
+
+    def ends_on_two_enters(self, proc):
+        self.assertIsNone(proc.poll(), "still waiting for input")
+        proc.stdin.write(b"\n\n")
+        proc.stdin.flush()
+        self.assertEqual(proc.wait(timeout=10), 0)
+        self.assertEqual(proc.stderr.read(), b"", "no crash report")
+
+    def test_standard_output_not_open_at_all(self):
+        for query in QUERIES:
+            self.double.set(query, "list-fds", "")
+        proc = self.start(">&-")
+        self.wait_for_the_three_children()
+        # Its descriptor 1 was filled with the null device, so no pipe of a child landed there.
+        self.assertEqual(os.readlink(f"/proc/{proc.pid}/fd/1"), "/dev/null")
+        self.children_hold_only_their_standard_streams()
+        self.ends_on_two_enters(proc)
+
+    def test_standard_output_on_a_full_device_or_a_pipe_nobody_reads(self):
+        read_end, write_end = os.pipe()
+        os.close(read_end)
+        for name, target in (("/dev/full", open("/dev/full", "wb")),
+                             ("a pipe without a reader", os.fdopen(write_end, "wb"))):
+            with self.subTest(stdout=name), target:
+                proc = self.start("", stdout=target)
+                self.wait_for_the_three_children()
+                self.ends_on_two_enters(proc)
+
+    def test_standard_input_not_open_ends_at_once(self):
+        proc = self.start("<&-", stdin=subprocess.DEVNULL)
+        self.assertEqual(proc.wait(timeout=10), 0)
+        self.assertEqual(proc.stdout.read().decode().split("\n")[0], BANNER)
+        self.assertEqual(proc.stderr.read(), b"")
+
+    def test_standard_output_and_error_output_not_open(self):
+        for query in QUERIES:
+            self.double.set(query, "list-fds", "")
+        proc = self.start(">&- 2>&-")
+        self.wait_for_the_three_children()
+        for fd in (1, 2):
+            self.assertEqual(os.readlink(f"/proc/{proc.pid}/fd/{fd}"), "/dev/null")
+        self.children_hold_only_their_standard_streams()
+        self.ends_on_two_enters(proc)
+
+
+class ChildHandles(FaultTable):
+    def test_each_child_holds_only_its_three_standard_streams(self):
+        for query in QUERIES:
+            self.double.set(query, "list-fds", "")
+        # A descriptor left open by whatever started the tool is not passed on either.
+        read_end, write_end = os.pipe()
+        self.addCleanup(os.close, read_end)
+        self.addCleanup(os.close, write_end)
+        self.expect_lines_then_end(SAMPLE, self.session(pass_fds=(read_end, write_end)))
+        self.children_hold_only_their_standard_streams()
+
+
+if __name__ == "__main__":
+    unittest.main()
