@@ -12,6 +12,7 @@ import subprocess
 import threading
 import time
 import unittest
+from pathlib import Path
 
 from harness import BANNER, BIN, DOUBLE_DIR, FIXTURES, QUERIES, SAMPLE_LINES, EndToEnd, Session
 
