@@ -4,6 +4,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <mutex>
+#include <poll.h>
 #include <unistd.h>
 
 #include "text/text.h"
@@ -11,6 +13,24 @@
 namespace hwsummary {
 
 namespace {
+
+// Waits until fd is ready for `events` (or has hung up, which the next call reports). A
+// stream the tool inherited may be in non-blocking mode, and "not yet" is no error there.
+bool waitUntilReady(int fd, short events) {
+    pollfd ready{fd, events, 0};
+    for (;;) {
+        if (::poll(&ready, 1, -1) >= 0) {
+            return true;
+        }
+        if (errno != EINTR) {
+            return false;
+        }
+    }
+}
+
+bool wouldBlock(int error) {
+    return error == EAGAIN || error == EWOULDBLOCK;
+}
 
 // Reads one byte; -1 at end of input or on an error other than an interruption.
 int readByte() {
@@ -20,12 +40,16 @@ int readByte() {
         if (got == 1) {
             return byte;
         }
-        if (got < 0 && errno == EINTR) {
+        if (got < 0 && (errno == EINTR || (wouldBlock(errno) && waitUntilReady(0, POLLIN)))) {
             continue;
         }
         return -1;
     }
 }
+
+// Held for the whole of one line: a line larger than the pipe's (or terminal's) buffer goes
+// out in several parts, and another task's line must not land between them.
+std::mutex outputLock;
 
 // A byte read past the end of an invalid sequence, handed out by the next read.
 int pendingByte = -1;
@@ -47,12 +71,13 @@ void prepareStandardStreams() {
 }
 
 void writeOutput(std::string_view utf8Line) {
-    // One write for the whole line; a short write (only possible on a full device or for a
-    // signal) goes on from where it stopped.
+    // One write for the whole line; a short write (a line larger than the buffer of a pipe or
+    // terminal, a signal, a full device) goes on from where it stopped.
+    const std::lock_guard lock(outputLock);
     while (!utf8Line.empty()) {
         const ssize_t wrote = ::write(1, utf8Line.data(), utf8Line.size());
         if (wrote < 0) {
-            if (errno == EINTR) {
+            if (errno == EINTR || (wouldBlock(errno) && waitUntilReady(1, POLLOUT))) {
                 continue;
             }
             return;

@@ -225,6 +225,48 @@ class StreamFaults(FaultTable):
         self.children_hold_only_their_standard_streams()
         self.ends_on_two_enters(proc)
 
+    def test_standard_input_in_non_blocking_mode_still_waits_for_two_lines(self):
+        # Whatever started the tool may have left the stream it shares in non-blocking mode.
+        read_end, write_end = os.pipe()
+        os.set_blocking(read_end, False)
+        proc = self.start("", stdin=read_end)
+        os.close(read_end)
+        with open(write_end, "wb", buffering=0) as typing:
+            self.wait_for_the_three_children()
+            self.assertIsNone(proc.poll(), "no input yet is no end of input")
+            typing.write(b"\n")
+            time.sleep(0.5)
+            self.assertIsNone(proc.poll(), "one line is not two")
+            typing.write(b"\n")
+            self.assertEqual(proc.wait(timeout=10), 0)
+        self.assertEqual(proc.stderr.read(), b"")
+
+    def test_a_slow_reader_gets_every_line_whole_and_apart(self):
+        # The CPU line is far larger than a pipe holds, so it goes out in parts while the
+        # reader waits; the other two lines come meanwhile and must not land in between.
+        name = b"x" * (16 * MIB)
+        self.double.set("cpu", "txt", b"Name : " + name + b"\nNumberOfCores : 8\n"
+                                      b"NumberOfLogicalProcessors : 16\n")
+        for query in ("memory", "disk"):
+            self.double.set(query, "sleep", 1)
+        expected = sorted([BANNER, f"CPU:1 * {name.decode()} 8核 16线程", SAMPLE["memory"],
+                           SAMPLE["disk"]])
+        for blocking in (True, False):
+            with self.subTest(blocking=blocking):
+                read_end, write_end = os.pipe()
+                os.set_blocking(write_end, blocking)
+                proc = self.start("", stdout=write_end)
+                os.close(write_end)
+                with open(read_end, "rb") as out:
+                    time.sleep(3)
+                    lines = [out.readline() for _ in range(4)]
+                    proc.stdin.write(b"\n\n")
+                    proc.stdin.flush()
+                    self.assertEqual(proc.wait(timeout=10), 0)
+                    self.assertEqual(out.read(), b"")
+                self.assertEqual(sorted(l.decode().rstrip("\n") for l in lines), expected)
+                self.assertEqual(proc.stderr.read(), b"")
+
 
 class ChildHandles(FaultTable):
     def test_each_child_holds_only_its_three_standard_streams(self):
