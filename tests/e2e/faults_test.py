@@ -82,6 +82,7 @@ class ChildFaults(FaultTable):
                 row_root = self.root / fault.replace(" ", "-")
                 row_root.mkdir()
                 self.double = type(self.double)(row_root)
+                self.addCleanup(self.double.stop_all)
                 self.double.answer_samples()
                 for what, content in told.items():
                     self.double.set(query, what, content)
@@ -91,7 +92,6 @@ class ChildFaults(FaultTable):
                 else:
                     shown[query] = line
                 self.expect_lines_then_end(shown)
-                self.double.stop_all()
 
 
 class ListingFaults(FaultTable):
