@@ -27,6 +27,12 @@ class FaultTable(EndToEnd):
     def setUp(self):
         super().setUp()
         self.double.answer_samples()
+        self.row_doubles = []
+
+    def tearDown(self):
+        for double in self.row_doubles:  # while their folders, with the pid files, are there
+            double.stop_all()
+        super().tearDown()
 
     def session(self, **kwargs) -> Session:
         session = Session(self, **kwargs)
@@ -82,7 +88,7 @@ class ChildFaults(FaultTable):
                 row_root = self.root / fault.replace(" ", "-")
                 row_root.mkdir()
                 self.double = type(self.double)(row_root)
-                self.addCleanup(self.double.stop_all)
+                self.row_doubles.append(self.double)
                 self.double.answer_samples()
                 for what, content in told.items():
                     self.double.set(query, what, content)
