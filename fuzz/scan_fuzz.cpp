@@ -36,19 +36,20 @@ struct Stored {
     bool operator==(const Stored&) const = default;
 };
 
-std::vector<std::string> splitAt(std::string_view text, char separator) {
-    std::vector<std::string> pieces(1);
-    for (const char ch : text) {
-        if (ch == separator) {
-            pieces.emplace_back();
-        } else {
-            pieces.back() += ch;
+std::vector<std::string_view> splitAt(std::string_view text, char separator) {
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == separator) {
+            pieces.push_back(text.substr(start, at - start));
+            start = at + 1;
         }
     }
+    pieces.push_back(text.substr(start));
     return pieces;
 }
 
-bool contains(const std::string& line, std::string_view key) {
+bool contains(std::string_view line, std::string_view key) {
     for (std::size_t at = 0; at + key.size() <= line.size(); ++at) {
         if (line.compare(at, key.size(), key) == 0) {
             return true;
@@ -60,12 +61,12 @@ bool contains(const std::string& line, std::string_view key) {
 int modelScan(std::string_view listing, const Query& q, std::vector<Stored>& stored) {
     int c = 0;
     int j = 0;
-    for (const std::string& line : splitAt(listing, '\n')) {
+    for (const std::string_view line : splitAt(listing, '\n')) {
         for (std::size_t k = 0; k < q.keys.size(); ++k) {
             if (!contains(line, q.keys[k].text)) {
                 continue;
             }
-            const std::vector<std::string> pieces = splitAt(line, ':');
+            const std::vector<std::string_view> pieces = splitAt(line, ':');
             if (pieces.size() >= 2) {
                 stored.push_back({k, std::string(hwsummary::trimUnicodeSpace(pieces[1])), j});
                 if (q.keys[k].counted && ++c == q.groupSize) {
