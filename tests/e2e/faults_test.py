@@ -150,7 +150,11 @@ class ProgramSearchFaults(FaultTable):
     def test_what_comes_before_the_good_powershell_is_passed_over(self):
         (self.root / "dir" / "powershell").mkdir(parents=True)
         noexec = self.planted("noexec/powershell", 0o644)
+        (self.root / "a-file").write_text("")
+        missing = ":".join(f"/nonexistent/{i}" for i in range(2000))
         rows = [
+            ("a file as a PATH entry", f"{self.root}/a-file:{DOUBLE_DIR}", SAMPLE),
+            ("2000 missing folders first", f"{missing}:{DOUBLE_DIR}", SAMPLE),
             ("a directory named powershell", f"{self.root}/dir:{DOUBLE_DIR}", SAMPLE),
             ("a file without execute permission", f"{noexec}:{DOUBLE_DIR}", SAMPLE),
             ("a directory named powershell alone", f"{self.root}/dir:/usr/bin:/bin", EMPTY),
