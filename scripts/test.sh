@@ -13,3 +13,19 @@ for preset in default asan; do
     cmake --build --preset "$preset" -j "$(jobs)"
     ctest --preset "$preset" -j "$(jobs)"
 done
+
+# == windows: the MinGW-w64 cross build (static hwsummary.exe), its unit tests and end-to-end
+# tests run under Wine, in a Wine prefix of the build tree.
+echo "== windows"
+need_packages g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$(jobs)"
+export WINEPREFIX="$PWD/build/windows/wineprefix" WINEDEBUG=-all
+wine_dir=/usr/lib/wine
+# One persistent server for the whole suite (it fails only when one runs already), and the
+# first start, which makes the prefix and is slow. Both on /dev/null, since Wine's background
+# processes keep the standard streams they start with.
+"$wine_dir/wineserver" -p </dev/null >/dev/null 2>&1 || true
+"$wine_dir/wine64" wineboot -i </dev/null >/dev/null 2>&1
+trap '"$wine_dir/wineserver" -k >/dev/null 2>&1 || true' EXIT
+ctest --preset windows -j "$(jobs)"

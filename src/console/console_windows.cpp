@@ -16,22 +16,15 @@ bool isConsole(HANDLE handle) {
     return handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode);
 }
 
-// Reads one byte of a pipe or file; -1 at its end or on an error.
+// Reads one byte of a pipe or file; -1 at its end or on an error. A read that gives nothing
+// is the end, as for the C runtime: Wine's pipes end that way rather than with an error.
 int readByte(HANDLE in) {
-    for (;;) {
-        unsigned char byte = 0;
-        DWORD got = 0;
-        if (!::ReadFile(in, &byte, 1, &got, nullptr)) {
-            return -1;
-        }
-        if (got == 1) {
-            return byte;
-        }
-        // A zero-byte read of a file is its end; on a pipe it is a zero-byte write.
-        if (::GetFileType(in) != FILE_TYPE_PIPE) {
-            return -1;
-        }
+    unsigned char byte = 0;
+    DWORD got = 0;
+    if (!::ReadFile(in, &byte, 1, &got, nullptr) || got != 1) {
+        return -1;
     }
+    return byte;
 }
 
 // Reads one UTF-16 code unit typed on the console; -1 when nothing comes.

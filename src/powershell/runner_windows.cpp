@@ -144,8 +144,10 @@ DWORD readToEnd(HANDLE pipe, std::string& sink, std::size_t limit) {
             const DWORD error = ::GetLastError();
             return error == ERROR_BROKEN_PIPE ? 0 : error;
         }
-        // A zero-byte read is a zero-byte write by the child, not the end: that is the
-        // broken pipe above, once every write end is closed.
+        // Nothing read is the end too, as for the C runtime.
+        if (got == 0) {
+            return 0;
+        }
         const std::size_t room = sink.size() < limit ? limit - sink.size() : 0;
         sink.append(chunk.data(), got < room ? got : room);
     }

@@ -20,7 +20,6 @@ namespace hwsummary {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 std::wstring wide(std::string_view utf8) {
     const std::u16string units = utf8ToUtf16(utf8);
@@ -222,8 +221,8 @@ TEST_F(WindowsRunnerTest, LargeErrorOutputCannotBlockTheChildAndOutputIsWhole) {
 
 TEST_F(WindowsRunnerTest, ALingeringChildDoesNotHoldUpCallsMadeAtTheSameMoment) {
     // If a quick call's pipe ends leaked into a slow child, the quick call's read would not see
-    // the end until the slow child ended.
-    touch("disk.sleep", "6");
+    // the end until the slow child ended: the quick calls would finish only after the slow ones.
+    touch("disk.sleep", "15");
     answer("disk", "slow");
     answer("cpu", "quick");
     std::future<RunResult> slowCalls[2];
@@ -232,9 +231,8 @@ TEST_F(WindowsRunnerTest, ALingeringChildDoesNotHoldUpCallsMadeAtTheSameMoment) 
             return runProgram(HWSUMMARY_DOUBLE, {"-command", std::string(diskCommand)});
         });
     }
-    std::future<RunResult> quickCalls[3];
     for (int round = 0; round < 3; ++round) {
-        const auto start = Clock::now();
+        std::future<RunResult> quickCalls[3];
         for (auto& call : quickCalls) {
             call = std::async(std::launch::async, [] {
                 return runProgram(HWSUMMARY_DOUBLE, {"-command", std::string(cpuCommand)});
@@ -243,7 +241,10 @@ TEST_F(WindowsRunnerTest, ALingeringChildDoesNotHoldUpCallsMadeAtTheSameMoment) 
         for (auto& call : quickCalls) {
             EXPECT_EQ(call.get().output, "quick");
         }
-        EXPECT_LT(Clock::now() - start, std::chrono::seconds(4)) << "round " << round;
+    }
+    for (auto& call : slowCalls) {
+        EXPECT_EQ(call.wait_for(std::chrono::seconds(0)), std::future_status::timeout)
+            << "the quick calls waited for the slow children";
     }
     for (auto& call : slowCalls) {
         EXPECT_EQ(call.get().output, "slow");
