@@ -29,3 +29,8 @@ wine_dir=/usr/lib/wine
 "$wine_dir/wine64" wineboot -i </dev/null >/dev/null 2>&1
 trap '"$wine_dir/wineserver" -k >/dev/null 2>&1 || true' EXIT
 ctest --preset windows -j "$(jobs)"
+# The ZIP holds hwsummary.exe (and the README when there is one).
+cpack --preset windows >/dev/null
+python3 -c 'import glob, sys, zipfile
+names = zipfile.ZipFile(glob.glob("build/windows/hwsummary-*-windows-x64.zip")[0]).namelist()
+sys.exit(0 if "hwsummary.exe" in names else "hwsummary.exe is not in the package")'
