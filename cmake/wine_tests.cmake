@@ -1,0 +1,19 @@
+# The Windows tests of a cross build: GoogleTest built from source with the same compilers, and
+# every test program run under Wine, in a Wine prefix of the build tree (no HOME, no display).
+find_program(HWSUMMARY_WINE NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
+find_program(HWSUMMARY_WINE NAMES wine64 wine REQUIRED)
+set(HWSUMMARY_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+set(HWSUMMARY_WINE_ENV WINEPREFIX=${HWSUMMARY_WINEPREFIX} WINEDEBUG=-all)
+# Test programs (and GoogleTest's listing of them) start through this.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${HWSUMMARY_WINE_ENV} ${HWSUMMARY_WINE})
+
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+# Runs a program with the environment changed first, since Wine takes PATH and PATHEXT from
+# its registry.
+add_executable(env_exec helpers/env_exec_windows.cpp)
+target_link_libraries(env_exec PRIVATE hwsummary_core)
+set_target_properties(env_exec PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/helpers)
+
