@@ -1,5 +1,6 @@
 #include "console/console.h"
 
+#include <mutex>
 #include <string>
 
 #include <windows.h>
@@ -10,6 +11,10 @@
 namespace hwsummary {
 
 namespace {
+
+// Held for the whole of one line: a line written in several parts must not have another
+// task's line land between them.
+std::mutex outputLock;
 
 bool isConsole(HANDLE handle) {
     DWORD mode = 0;
@@ -96,6 +101,7 @@ void prepareStandardStreams() {
 }
 
 void writeOutput(std::string_view utf8Line) {
+    const std::lock_guard lock(outputLock);
     const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
     if (out == nullptr || out == INVALID_HANDLE_VALUE) {
         return;

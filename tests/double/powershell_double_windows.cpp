@@ -14,7 +14,17 @@
 //   <query>.start   the wall-clock time it started, in nanoseconds since 1970
 //   <query>.exe     its own full path
 // Arguments that are not "-command" and one of the three texts give exit status 64.
+//
+// Faults, each turned on by its file (all optional, applied in this order after the listing):
+//   <query>.close-stdout  close standard output, then go on running for the seconds it holds
+//   <query>.terminate     end at once through TerminateProcess, with the exit code it holds
+//   <query>.hang          never exit (standard output stays open unless closed above)
+// and one more record:
+//   <query>.handles       when <query>.list-handles exists: the file and pipe handles it held
+//                         when it started, one "<value> <disk|char|pipe> [stdin|stdout|stderr]"
+//                         a line
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -84,6 +94,38 @@ bool stdinIsNullDevice() {
            !::GetConsoleMode(in, &mode);
 }
 
+// The handles of this process that refer to files, devices or pipes. Handle values are
+// multiples of 4; the search stops well past the few a new process holds.
+std::string fileHandles() {
+    const HANDLE standard[] = {::GetStdHandle(STD_INPUT_HANDLE), ::GetStdHandle(STD_OUTPUT_HANDLE),
+                               ::GetStdHandle(STD_ERROR_HANDLE)};
+    const char* roles[] = {" stdin", " stdout", " stderr"};
+    std::string list;
+    for (std::uintptr_t value = 4; value < 0x10000; value += 4) {
+        const HANDLE handle = reinterpret_cast<HANDLE>(value);
+        ::SetLastError(NO_ERROR);
+        const DWORD type = ::GetFileType(handle);
+        if (type == FILE_TYPE_UNKNOWN) {
+            continue;
+        }
+        list += std::to_string(value);
+        list += type == FILE_TYPE_DISK ? " disk" : type == FILE_TYPE_CHAR ? " char" : " pipe";
+        for (int i = 0; i < 3; ++i) {
+            if (handle == standard[i]) {
+                list += roles[i];
+            }
+        }
+        list += '\n';
+    }
+    return list;
+}
+
+[[noreturn]] void hang() {
+    for (;;) {
+        ::Sleep(INFINITE);
+    }
+}
+
 } // namespace
 
 int main() {
@@ -108,6 +150,12 @@ int main() {
         }
     }
     const std::string base = folder() + "\\" + query;
+    std::string text;
+    if (readFile(base + ".list-handles", text)) {
+        // Before this process opens anything of its own.
+        const std::string handles = fileHandles();
+        writeFile(base + ".handles", handles);
+    }
 
     writeFile(
         base + ".start",
@@ -128,7 +176,6 @@ int main() {
         return 64;
     }
 
-    std::string text;
     if (readFile(base + ".sleep", text)) {
         std::this_thread::sleep_for(std::chrono::duration<double>(std::atof(text.c_str())));
     }
@@ -143,6 +190,16 @@ int main() {
     }
     if (readFile(base + ".txt", text)) {
         writeHandle(STD_OUTPUT_HANDLE, text);
+    }
+    if (readFile(base + ".close-stdout", text)) {
+        ::CloseHandle(::GetStdHandle(STD_OUTPUT_HANDLE));
+        std::this_thread::sleep_for(std::chrono::duration<double>(std::atof(text.c_str())));
+    }
+    if (readFile(base + ".terminate", text)) {
+        ::TerminateProcess(::GetCurrentProcess(), static_cast<UINT>(std::strtoul(text.c_str(), nullptr, 10)));
+    }
+    if (readFile(base + ".hang", text)) {
+        hang();
     }
     return readFile(base + ".exit", text) ? std::atoi(text.c_str()) : 0;
 }

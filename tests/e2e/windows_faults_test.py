@@ -1,0 +1,132 @@
+"""The fault table on Windows: hwsummary.exe under Wine with the Windows powershell double, for
+the rows Wine can show. Each row: every line that can be formed is shown, two Enters end the
+process with status 0, and nothing hangs. (Failing queries, a powershell beside hwsummary.exe
+or in the current directory, a lingering child and end of input are rows of windows_test.py;
+the rows on the tool's own standard streams need a real console and stay with the POSIX table,
+faults_test.py.)"""
+
+import os
+import signal
+import unittest
+from pathlib import Path
+
+from harness import FIXTURES, QUERIES, SAMPLE_LINES
+from wine_harness import EMPTY_LINES, WineEndToEnd, windows_path
+
+SAMPLE = {q: next(l for l in SAMPLE_LINES if l.lower().startswith(q)) for q in QUERIES}
+EMPTY = {q: next(l for l in EMPTY_LINES if l.lower().startswith(q)) for q in QUERIES}
+MIB = 1 << 20
+
+
+def stop_doubles_of(folder: Path):
+    """Stops the Windows doubles answering from `folder` that still run (one told to hang).
+    Under Wine each is a Unix process whose environment holds PSDOUBLE_DIR."""
+    mark = f"PSDOUBLE_DIR={windows_path(folder)}".encode()
+    for entry in Path("/proc").iterdir():
+        if not entry.name.isdigit():
+            continue
+        try:
+            if (b"powershell" in (entry / "cmdline").read_bytes()
+                    and mark in (entry / "environ").read_bytes().split(b"\0")):
+                os.kill(int(entry.name), signal.SIGKILL)
+        except OSError:
+            pass
+
+
+class WindowsFaultTable(WineEndToEnd):
+    def setUp(self):
+        super().setUp()
+        self.double.answer_samples()
+        self.row_doubles = [self.double]
+
+    def tearDown(self):
+        for double in self.row_doubles:
+            stop_doubles_of(double.dir)
+        super().tearDown()
+
+    def expect_lines_then_end(self, shown: dict):
+        """The banner and exactly the `shown` lines (query -> line) come, then two Enters end
+        the process with status 0 and nothing more is written."""
+        run = self.run_to_the_end(lines=1 + len(shown))
+        self.assertEqual(run.status, 0)
+        self.assertEqual(sorted(run.lines[1:]), sorted(shown.values()))
+        self.assertEqual(run.stderr, b"")
+        return run
+
+
+class ChildFaults(WindowsFaultTable):
+    # (fault, query, what the double is told, the query's line or None when it never comes)
+    ROWS = [
+        ("ended by TerminateProcess after writing its listing", "memory",
+         {"terminate": 0xC000013A}, EMPTY["memory"]),
+        ("64 MiB on its error output, then its listing", "cpu",
+         {"stderr": b"e" * MIB, "stderr-times": 64}, SAMPLE["cpu"]),
+        ("64 MiB on its error output, then exit status 1", "disk",
+         {"stderr": b"e" * MIB, "stderr-times": 64, "exit": 1}, EMPTY["disk"]),
+        ("closes its standard output, runs on 2 s, exits 0", "disk", {"close-stdout": 2},
+         SAMPLE["disk"]),
+        ("closes its standard output and never exits", "memory", {"close-stdout": 0, "hang": 1},
+         None),
+        ("writes its listing and never exits", "cpu", {"hang": 1}, None),
+    ]
+
+    def test_rows(self):
+        for fault, query, told, line in self.ROWS:
+            with self.subTest(fault=fault, query=query):
+                row_root = self.root / fault.replace(" ", "-")
+                row_root.mkdir()
+                self.double = type(self.double)(row_root)
+                self.row_doubles.append(self.double)
+                self.double.answer_samples()
+                for what, content in told.items():
+                    self.double.set(query, what, content)
+                shown = dict(SAMPLE)
+                if line is None:
+                    del shown[query]
+                else:
+                    shown[query] = line
+                self.expect_lines_then_end(shown)
+
+
+class ListingFaults(WindowsFaultTable):
+    def test_nul_bytes_and_invalid_utf8(self):
+        # A value is shown up to its first NUL byte; bytes that are not UTF-8 pass as they are.
+        self.double.set("cpu", "txt", b"\0\r\nName : Intel\0Core\r\n\0NumberOfCores : 8\r\n"
+                                      b"NumberOfLogicalProcessors : 16\0\r\n")
+        self.double.set("memory", "txt", b"\0" * 4096)
+        self.double.set("disk", "txt", b"MediaType : \xff\xfeSSD\xc3\r\nFriendlyName : x\r\n"
+                                       b"Size : 1073741824\r\n")
+        self.expect_lines_then_end({"cpu": "CPU:1 * Intel 8核 16线程", "memory": EMPTY["memory"],
+                                    "disk": "Disk:1GB \udcff\udcfeSSD\udcc3"})
+
+    def test_a_million_lines_without_a_colon_and_a_line_of_16_mib(self):
+        # The CPU line goes out in parts; the other lines must not land between them.
+        sample = (FIXTURES / "memory-desktop.txt").read_bytes()
+        self.double.set("memory", "txt", b"Capacity Speed MemoryType\r\n" * 10**6 + sample)
+        name = b"x" * (16 * MIB)
+        self.double.set("cpu", "txt", b"Name : " + name + b"\r\nNumberOfCores : 8\r\n"
+                                      b"NumberOfLogicalProcessors : 16\r\n")
+        self.expect_lines_then_end({"cpu": f"CPU:1 * {name.decode()} 8核 16线程",
+                                    "memory": SAMPLE["memory"], "disk": SAMPLE["disk"]})
+
+
+class ChildHandles(WindowsFaultTable):
+    def test_each_child_holds_only_its_three_standard_handles(self):
+        # The CPU query never ends, so its pipes stay open in the tool while the others start.
+        self.double.set("cpu", "hang", "")
+        for query in QUERIES:
+            self.double.set(query, "list-handles", "")
+        self.expect_lines_then_end({"memory": SAMPLE["memory"], "disk": SAMPLE["disk"]})
+        for query in QUERIES:
+            handles = [line.split(" ") for line in self.double.seen(query, "handles").splitlines()]
+            roles = sorted((h[1], h[2]) for h in handles if len(h) == 3)
+            self.assertEqual(roles, [("char", "stdin"), ("pipe", "stderr"), ("pipe", "stdout")],
+                             f"{query}: {handles}")
+            # Besides them, a process holds only its current directory.
+            others = [h for h in handles if len(h) == 2]
+            self.assertLessEqual(len(others), 1, f"{query}: {handles}")
+            self.assertTrue(all(h[1] == "disk" for h in others), f"{query}: {handles}")
+
+
+if __name__ == "__main__":
+    unittest.main()
