@@ -18,22 +18,20 @@
 //   <query>.hang          never exit (standard output stays open unless closed above)
 // and more records:
 //   <query>.pid           its process id, so a test can stop a double that never ends
-//   <query>.fds           (POSIX) when <query>.list-fds exists: its open descriptors as they
+//   <query>.fds           when <query>.list-fds exists: its open descriptors as they
 //                         were when it started, one "<number> <what it refers to>" a line
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
-#if !defined(_WIN32)
-#include <dirent.h>
 #include <unistd.h>
-#endif
 
 #include "powershell/commands.h"
 
@@ -68,7 +66,6 @@ bool stdinIsNullDevice() {
 // used to read that folder.
 std::string openDescriptors() {
     std::string list;
-#if !defined(_WIN32)
     DIR* dir = ::opendir("/proc/self/fd");
     if (dir == nullptr) {
         dir = ::opendir("/dev/fd");
@@ -87,16 +84,11 @@ std::string openDescriptors() {
         list += name + " " + (length > 0 ? std::string(target, length) : std::string("?")) + "\n";
     }
     ::closedir(dir);
-#endif
     return list;
 }
 
 std::string processId() {
-#if !defined(_WIN32)
     return std::to_string(::getpid());
-#else
-    return "";
-#endif
 }
 
 [[noreturn]] void hang() {
