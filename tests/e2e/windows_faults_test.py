@@ -1,12 +1,12 @@
 """The fault table on Windows: hwsummary.exe under Wine with the Windows powershell double, for
 the rows Wine can show. Each row: every line that can be formed is shown, two Enters end the
 process with status 0, and nothing hangs. (Failing queries, a powershell beside hwsummary.exe
-or in the current directory, a lingering child and end of input are rows of windows_test.py;
-the rows on the tool's own standard streams need a real console and stay with the POSIX table,
-faults_test.py.)"""
+or in the current directory, a lingering child and end of input are rows of windows_test.py.)"""
 
 import os
 import signal
+import subprocess
+import time
 import unittest
 from pathlib import Path
 
@@ -126,6 +126,49 @@ class ChildHandles(WindowsFaultTable):
             others = [h for h in handles if len(h) == 2]
             self.assertLessEqual(len(others), 1, f"{query}: {handles}")
             self.assertTrue(all(h[1] == "disk" for h in others), f"{query}: {handles}")
+
+
+class StreamFaults(WindowsFaultTable):
+    """The tool's own standard streams closed or full. (With its standard output closed, Wine
+    itself fails to start the children, so there that row shows only the end.)"""
+
+    def start_with(self, redirections: str, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL):
+        with open(self.root / "stderr", "wb") as stderr:
+            proc = subprocess.Popen(["/bin/sh", "-c", f'exec "$@" {redirections}', "sh",
+                                     *self.command()], stdin=stdin, stdout=stdout, stderr=stderr,
+                                    env=self.env(), cwd=self.root)
+        self.addCleanup(lambda: proc.poll() is None and (proc.kill(), proc.wait()))
+        if proc.stdin:
+            self.addCleanup(proc.stdin.close)
+        return proc
+
+    def ends_on_two_enters(self, proc):
+        time.sleep(1)
+        self.assertIsNone(proc.poll(), "still waiting for input")
+        proc.stdin.write(b"\r\n\r\n")
+        proc.stdin.flush()
+        self.assertEqual(proc.wait(timeout=30), 0)
+        self.assertEqual((self.root / "stderr").read_bytes(), b"", "no crash report")
+
+    def wait_for_the_three_children(self):
+        deadline = time.monotonic() + 30
+        while not all(self.double.seen(q, "start") for q in QUERIES):
+            self.assertLess(time.monotonic(), deadline, "the three queries did not start")
+            time.sleep(0.1)
+        time.sleep(1)  # and for them to be done
+
+    def test_standard_input_not_open_ends_at_once(self):
+        proc = self.start_with("<&-", stdin=subprocess.DEVNULL)
+        self.assertEqual(proc.wait(timeout=30), 0)
+
+    def test_standard_output_on_a_full_device(self):
+        with open("/dev/full", "wb") as full:
+            proc = self.start_with("", stdout=full)
+        self.wait_for_the_three_children()
+        self.ends_on_two_enters(proc)
+
+    def test_standard_output_not_open(self):
+        self.ends_on_two_enters(self.start_with(">&-"))
 
 
 if __name__ == "__main__":
