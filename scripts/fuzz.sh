@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-600}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(scan numbers reports)
+[ ${#targets[@]} -gt 0 ] || targets=(scan numbers reports command_line)
 
 need_packages cmake make clang libclang-rt-14-dev
 cmake --preset fuzz >/dev/null
@@ -23,6 +23,7 @@ cmake --build --preset fuzz -j "$(jobs)" >/dev/null
 seeds_of() {
     case "$1" in
     numbers) echo fuzz/corpus/numbers ;;
+    command_line) echo fuzz/corpus/command_line ;;
     *) echo fuzz/corpus/listings ;;
     esac
 }
