@@ -25,8 +25,8 @@ struct DisksResult {
 // drives without a medium. In natural order of their names (sda, sdb, ..., sdz, sdaa).
 DisksResult readDisks(const std::string& root);
 
-// Compares kernel device names the way the kernel numbers them: numbers by value and
-// letter suffixes by length first (sdz before sdaa).
+// Compares kernel device names the way the kernel numbers them: digit runs by value, letter
+// runs by their first letter, then by length (sdz before sdaa, nvme before sda).
 bool naturalLess(const std::string& a, const std::string& b);
 
 std::string diskListing(const std::vector<PhysicalDisk>& disks);
