@@ -47,7 +47,10 @@ std::optional<std::uint64_t> moduleCapacity(std::span<const std::uint8_t> device
         }
         return extended * mb;
     }
-    // Bit 15 set: the size is in KB, else in MB.
+    // Bit 15 set: the size is in KB, else in MB. Zero KB is an empty slot too.
+    if (size == 0x8000) {
+        return std::nullopt;
+    }
     return (size & 0x8000) ? (size & 0x7FFFu) * kb : size * mb;
 }
 

@@ -13,6 +13,11 @@ namespace hwsummary::standin {
 std::string sourceRoot() {
     const char* root = std::getenv("HWSUMMARY_STANDIN_ROOT");
     std::string path = (root != nullptr && *root != '\0') ? root : "/";
+    // Absolute and without links, so the devices' link targets compare with it.
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+        path = real;
+        std::free(real);
+    }
     if (path.back() != '/') {
         path += '/';
     }

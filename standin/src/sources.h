@@ -9,7 +9,7 @@
 namespace hwsummary::standin {
 
 // The folder the kernel's files are read under: HWSUMMARY_STANDIN_ROOT when set and not
-// empty, else "/". Always ends with "/".
+// empty, else "/". Made absolute where it exists; always ends with "/".
 std::string sourceRoot();
 
 // A file's whole content, and the errno value of the failure (0 on success).

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <unistd.h>
 
 #include "answer.h"
 #include "fixture_tree.h"
@@ -178,8 +179,13 @@ TEST(SourceRoot, DefaultsToTheMachinesOwnRoot) {
     EXPECT_EQ(sourceRoot(), "/");
     ::setenv("HWSUMMARY_STANDIN_ROOT", "", 1);
     EXPECT_EQ(sourceRoot(), "/");
-    ::setenv("HWSUMMARY_STANDIN_ROOT", "/tmp/tree", 1);
-    EXPECT_EQ(sourceRoot(), "/tmp/tree/");
+    ::setenv("HWSUMMARY_STANDIN_ROOT", "/no/such/tree", 1);
+    EXPECT_EQ(sourceRoot(), "/no/such/tree/");
+    // A relative root becomes absolute, so device links compare with it.
+    char* cwd = ::getcwd(nullptr, 0);
+    ::setenv("HWSUMMARY_STANDIN_ROOT", ".", 1);
+    EXPECT_EQ(sourceRoot(), std::string(cwd) + (std::string_view(cwd) == "/" ? "" : "/"));
+    std::free(cwd);
     ::unsetenv("HWSUMMARY_STANDIN_ROOT");
 }
 

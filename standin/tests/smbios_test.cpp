@@ -88,6 +88,7 @@ TEST(MemoryModules, EmptyAndUnknownSlotsAndOtherStructuresAreSkipped) {
         fixture::structure(0, 0x18, 0, {"BIOS vendor", "v1"}),
         device(0),      // empty slot
         device(0xFFFF), // size unknown
+        device(0x8000), // zero KB
         fixture::memoryDevice(zeroExtended, 0x1104), fixture::structure(16, 0x17, 0x1000),
         device(2048, 0x13, 800), fixture::structure(17, 0x0B, 0x1105), // too short to hold a size
     })));
