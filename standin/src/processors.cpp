@@ -103,10 +103,11 @@ std::string nameFromFields(const Fields& cpu, const Fields& shared) {
         parseNumber(*part, partNumber)) {
         return armCpuName(implementerNumber, partNumber);
     }
-    // What other architectures call their model: MIPS, PowerPC, RISC-V, then older ARM
-    // kernels' own line and the bare vendor as the last resorts.
+    // What other architectures call their model: LoongArch, MIPS, PowerPC and SPARC, RISC-V,
+    // then older ARM kernels' own line, the instruction set and the bare vendor as the last
+    // resorts.
     for (const std::string_view key :
-         {"cpu model", "cpu", "uarch", "Processor", "isa", "vendor_id", "vendor"}) {
+         {"Model Name", "cpu model", "cpu", "uarch", "Processor", "isa", "vendor_id", "vendor"}) {
         if (const std::string* value = get(key)) {
             return *value;
         }

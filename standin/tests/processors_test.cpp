@@ -51,6 +51,8 @@ TEST(CpuName, FromWhatEachArchitectureGives) {
          1, "ARM Cortex-A9"},
         {"RISC-V", "processor\t: 0\nhart\t\t: 0\nisa\t\t: rv64imafdc\nuarch\t\t: sifive,u74-mc\n\n",
          0, "sifive,u74-mc"},
+        {"LoongArch", "processor\t\t: 0\nModel Name\t\t: Loongson-3A5000\n\n", 0,
+         "Loongson-3A5000"},
         {"POWER", "processor\t: 0\ncpu\t\t: POWER9 (raw), altivec supported\n\n", 0,
          "POWER9 (raw), altivec supported"},
         {"the CPU's own block, not another's",
