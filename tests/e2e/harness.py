@@ -55,6 +55,14 @@ class EndToEnd(unittest.TestCase):
         self.double = Double(self.root)
 
     def tearDown(self):
+        # The children of a tool that has already ended (it does not wait for them) may still
+        # be writing into the folder: try again for a few seconds.
+        for _ in range(50):
+            try:
+                self.tmp.cleanup()
+                return
+            except OSError:
+                time.sleep(0.1)
         self.tmp.cleanup()
 
     def env(self, path=None):
