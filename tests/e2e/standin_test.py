@@ -57,7 +57,8 @@ class StandinCase(EndToEnd):
         self.assertEqual(run.status, 0, run.stderr)
         self.assertEqual(run.lines[0], BANNER)
         self.assertEqual(set(run.lines[1:4]), lines)
-        self.assertEqual(run.lines[4:], [""])
+        self.assertEqual(run.lines[4:], [], "nothing after the three lines")
+        self.assertTrue(run.stdout.endswith(b"\n"))
 
 
 class ToolWithStandin(StandinCase):
