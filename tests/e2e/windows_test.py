@@ -43,6 +43,24 @@ class FullReport(WineEndToEnd):
         self.assertIsNone(self.double.seen("unknown", "args"))
 
 
+class Console(WineEndToEnd):
+    def test_on_a_console_the_report_shows_and_enter_twice_ends_it(self):
+        self.double.answer_samples()
+        console = self.start_on_console()
+        try:
+            self.assertTrue(console.wait_for([BANNER, *SAMPLE_LINES]), console.text())
+            console.type(b"\r")
+            time.sleep(1.5)
+            self.assertIsNone(console.proc.poll(), "ended after one Enter")
+            console.type(b"\r")
+            self.assertEqual(console.finish(), 0)
+        finally:
+            console.close()
+        # The children have consoles of their own, so none holds this one (or its window) open.
+        for query in QUERIES:
+            self.assertEqual(self.double.seen(query, "console"), "1", query)
+
+
 class Failures(WineEndToEnd):
     def test_a_failing_query_gives_the_empty_listing_and_its_errors_stay_hidden(self):
         self.double.answer_samples()
