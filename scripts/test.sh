@@ -17,7 +17,7 @@ done
 # == windows: the MinGW-w64 cross build (static hwsummary.exe), its unit tests and end-to-end
 # tests run under Wine, in a Wine prefix of the build tree.
 echo "== windows"
-need_packages g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64
+need_packages g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix googletest wine64
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$(jobs)"
 export WINEPREFIX="$PWD/build/windows/wineprefix" WINEDEBUG=-all

@@ -6,11 +6,8 @@ import time
 import unittest
 from pathlib import Path
 
-from harness import BANNER, BIN, DOUBLE_DIR, QUERIES, SAMPLE_LINES
+from harness import BANNER, BIN, DOUBLE_DIR, FIXTURES, QUERIES, SAMPLE_LINES
 from wine_harness import EMPTY_LINES, WineEndToEnd, windows_path
-from harness import FIXTURES
-
-import harness
 
 CPU_COMMAND = ("Get-WmiObject -Class Win32_Processor | select "
                "Name,NumberOfCores,NumberOfLogicalProcessors | format-list")
