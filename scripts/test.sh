@@ -33,3 +33,24 @@ printf '%s' "$out"
 for label in CPU Memory Disk; do
     grep -q "^$label:" <<<"$out" || { echo "run.sh printed no $label line" >&2; exit 1; }
 done
+
+# == windows: the MinGW-w64 cross build (static hwsummary.exe), its unit tests and end-to-end
+# tests run under Wine, in a Wine prefix of the build tree.
+echo "== windows"
+need_packages g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix googletest wine64
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$(jobs)"
+export WINEPREFIX="$PWD/build/windows/wineprefix" WINEDEBUG=-all
+wine_dir=/usr/lib/wine
+# One persistent server for the whole suite (it fails only when one runs already), and the
+# first start, which makes the prefix and is slow. Both on /dev/null, since Wine's background
+# processes keep the standard streams they start with.
+"$wine_dir/wineserver" -p </dev/null >/dev/null 2>&1 || true
+"$wine_dir/wine64" wineboot -i </dev/null >/dev/null 2>&1
+trap '"$wine_dir/wineserver" -k >/dev/null 2>&1 || true' EXIT
+ctest --preset windows -j "$(jobs)"
+# The ZIP holds hwsummary.exe (and the README when there is one).
+cpack --preset windows >/dev/null
+python3 -c 'import glob, sys, zipfile
+names = zipfile.ZipFile(glob.glob("build/windows/hwsummary-*-windows-x64.zip")[0]).namelist()
+sys.exit(0 if "hwsummary.exe" in names else "hwsummary.exe is not in the package")'

@@ -41,7 +41,11 @@ constexpr std::int64_t wholeGB(std::int64_t bytes) {
     return bytes / 1073741824;
 }
 
-#if defined(__GNUC__)
+#if defined(__MINGW32__)
+// MinGW builds with __USE_MINGW_ANSI_STDIO=1, so formatting follows C99 (%lld, %zu), not the
+// Microsoft runtime that the plain printf check assumes there.
+#define HWSUMMARY_PRINTF_FORMAT(f, a) __attribute__((format(gnu_printf, f, a)))
+#elif defined(__GNUC__)
 #define HWSUMMARY_PRINTF_FORMAT(f, a) __attribute__((format(printf, f, a)))
 #else
 #define HWSUMMARY_PRINTF_FORMAT(f, a)

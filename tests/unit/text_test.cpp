@@ -1,3 +1,4 @@
+#include <cinttypes>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -94,6 +95,13 @@ TEST(FormatText, FormatsLongTexts) {
     const std::string longText(5000, 'x');
     EXPECT_EQ(formatText("[%s]", longText.c_str()), "[" + longText + "]");
     EXPECT_EQ(formatText("%dGB", 16), "16GB");
+}
+
+TEST(FormatText, FormatsSixtyFourBitAndSizeValues) {
+    // MinGW's C99 formatting, not the Microsoft runtime's.
+    EXPECT_EQ(formatText("%" PRId64 "GB", std::int64_t{8589934592}), "8589934592GB");
+    EXPECT_EQ(formatText("%lld", std::numeric_limits<long long>::min()), "-9223372036854775808");
+    EXPECT_EQ(formatText("%zu", std::size_t{42}), "42");
 }
 
 } // namespace

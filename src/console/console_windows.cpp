@@ -1,0 +1,151 @@
+#include "console/console.h"
+
+#include <string>
+
+#include <windows.h>
+
+#include "text/text.h"
+#include "text/utf16.h"
+
+namespace hwsummary {
+
+namespace {
+
+bool isConsole(HANDLE handle) {
+    DWORD mode = 0;
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode);
+}
+
+// Reads one byte of a pipe or file; -1 at its end or on an error. A read that gives nothing
+// is the end, as for the C runtime: Wine's pipes end that way rather than with an error.
+int readByte(HANDLE in) {
+    unsigned char byte = 0;
+    DWORD got = 0;
+    if (!::ReadFile(in, &byte, 1, &got, nullptr) || got != 1) {
+        return -1;
+    }
+    return byte;
+}
+
+// Reads one UTF-16 code unit typed on the console; -1 when nothing comes.
+int readConsoleUnit(HANDLE in) {
+    wchar_t unit = 0;
+    DWORD got = 0;
+    if (!::ReadConsoleW(in, &unit, 1, &got, nullptr) || got != 1) {
+        return -1;
+    }
+    return static_cast<int>(unit);
+}
+
+// A byte or code unit read past the end of the character it followed, handed out next.
+int pending = -1;
+
+long readConsoleCodePoint(HANDLE in) {
+    int first = pending;
+    pending = -1;
+    if (first < 0) {
+        first = readConsoleUnit(in);
+    }
+    if (first < 0xD800 || first > 0xDBFF) {
+        return first;
+    }
+    const int second = readConsoleUnit(in);
+    if (second >= 0xDC00 && second <= 0xDFFF) {
+        return 0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00);
+    }
+    // An unpaired high surrogate stands alone; what followed it starts anew.
+    pending = second;
+    return first;
+}
+
+long readUtf8CodePoint(HANDLE in) {
+    int first = pending;
+    pending = -1;
+    if (first < 0) {
+        first = readByte(in);
+    }
+    if (first < 0) {
+        return -1;
+    }
+    const std::size_t length = utf8SequenceLength(static_cast<unsigned char>(first));
+    if (length <= 1) {
+        return first;
+    }
+    char bytes[4] = {static_cast<char>(first)};
+    for (std::size_t i = 1; i < length; ++i) {
+        const int next = readByte(in);
+        if (next < 0) {
+            return first;
+        }
+        bytes[i] = static_cast<char>(next);
+        if ((next & 0xC0) != 0x80) {
+            // Not a continuation: the lead byte stands alone and this byte starts anew.
+            pending = next;
+            return first;
+        }
+    }
+    const Utf8Char c = decodeUtf8(std::string_view(bytes, length));
+    return c.valid ? static_cast<long>(c.codePoint) : first;
+}
+
+} // namespace
+
+void prepareStandardStreams() {
+    // Nothing to do: the standard handles are not numbered descriptors that a pipe could take
+    // over, and a write to a closed pipe fails with an error rather than ending the process.
+}
+
+void writeOutput(std::string_view utf8Line) {
+    const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    if (out == nullptr || out == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    if (isConsole(out)) {
+        // The console takes UTF-16, so the text shows the same whatever its code page.
+        const std::u16string units = utf8ToUtf16(utf8Line);
+        std::wstring text(units.begin(), units.end());
+        const wchar_t* next = text.data();
+        DWORD left = static_cast<DWORD>(text.size());
+        while (left > 0) {
+            DWORD wrote = 0;
+            if (!::WriteConsoleW(out, next, left, &wrote, nullptr) || wrote == 0) {
+                return;
+            }
+            next += wrote;
+            left -= wrote;
+        }
+        return;
+    }
+    // Redirected: the UTF-8 bytes as they are, in one write.
+    while (!utf8Line.empty()) {
+        DWORD wrote = 0;
+        if (!::WriteFile(out, utf8Line.data(), static_cast<DWORD>(utf8Line.size()), &wrote,
+                         nullptr) ||
+            wrote == 0) {
+            return;
+        }
+        utf8Line.remove_prefix(wrote);
+    }
+}
+
+long readInputCodePoint() {
+    const HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
+    if (in == nullptr || in == INVALID_HANDLE_VALUE) {
+        return -1;
+    }
+    // On a console the characters come as UTF-16, decoded whatever the code page; a pipe or
+    // file holds UTF-8.
+    return isConsole(in) ? readConsoleCodePoint(in) : readUtf8CodePoint(in);
+}
+
+void endProcess(int status) {
+    // TerminateProcess ends every thread at once, with no DLL detach notifications and no
+    // runtime clean-up. ExitProcess would first stop the other threads wherever they are and
+    // then run those notifications, which can block forever on a lock a stopped report task
+    // held (the heap's, the runtime's). Nothing is buffered: every line went out in its own
+    // write. A child process still running is left alone.
+    ::TerminateProcess(::GetCurrentProcess(), static_cast<UINT>(status));
+    ::ExitProcess(static_cast<UINT>(status));
+}
+
+} // namespace hwsummary

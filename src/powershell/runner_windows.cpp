@@ -1,0 +1,335 @@
+#include "powershell/runner.h"
+
+#include <cstdio>
+#include <system_error>
+#include <thread>
+
+#include <windows.h>
+
+#include "powershell/command_line.h"
+#include "text/utf16.h"
+
+namespace hwsummary {
+
+namespace {
+
+// How much of the child's error output travels with an error.
+constexpr std::size_t errorDetailLimit = 4096;
+constexpr DWORD readChunk = 1 << 16;
+constexpr std::string_view defaultPathExt = ".com;.exe;.bat;.cmd";
+
+std::wstring wide(std::string_view utf8) {
+    const std::u16string units = utf8ToUtf16(utf8);
+    return std::wstring(units.begin(), units.end());
+}
+
+std::string narrow(std::wstring_view units) {
+    return utf16ToUtf8(std::u16string(units.begin(), units.end()));
+}
+
+class Handle {
+public:
+    Handle() = default;
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    ~Handle() { reset(); }
+    HANDLE get() const { return handle_; }
+    HANDLE* out() {
+        reset();
+        return &handle_;
+    }
+    void reset(HANDLE handle = nullptr) {
+        if (handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(handle_);
+        }
+        handle_ = handle;
+    }
+
+private:
+    HANDLE handle_ = nullptr;
+};
+
+std::string systemErrorText(std::string_view what, DWORD error) {
+    std::string message(what);
+    message += ": error " + std::to_string(error);
+    wchar_t* buffer = nullptr;
+    const DWORD length = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    if (length > 0 && buffer != nullptr) {
+        std::wstring_view text(buffer, length);
+        while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' ||
+                                 text.back() == L' ' || text.back() == L'.')) {
+            text.remove_suffix(1);
+        }
+        message += " (" + narrow(text) + ")";
+    }
+    ::LocalFree(buffer);
+    return message;
+}
+
+std::string withDetail(std::string message, std::string_view errorOutput) {
+    if (!errorOutput.empty()) {
+        message += ": ";
+        message.append(errorOutput.substr(0, errorDetailLimit));
+    }
+    return message;
+}
+
+// The non-empty pieces of `list` between `separator`s.
+std::vector<std::string_view> splitList(std::string_view list, char separator) {
+    std::vector<std::string_view> pieces;
+    while (!list.empty()) {
+        const std::size_t end = list.find(separator);
+        const std::string_view piece = list.substr(0, end);
+        if (!piece.empty()) {
+            pieces.push_back(piece);
+        }
+        if (end == std::string_view::npos) {
+            break;
+        }
+        list.remove_prefix(end + 1);
+    }
+    return pieces;
+}
+
+bool isSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+// "C:\dir" or a UNC path "\\server\share"; not "dir", "\dir" (relative to the current drive)
+// or "C:dir" (relative to that drive's current directory).
+bool isAbsoluteDirectory(std::string_view dir) {
+    if (dir.size() >= 3 && dir[1] == ':' && isSeparator(dir[2]) &&
+        ((dir[0] >= 'A' && dir[0] <= 'Z') || (dir[0] >= 'a' && dir[0] <= 'z'))) {
+        return true;
+    }
+    return dir.size() >= 3 && isSeparator(dir[0]) && isSeparator(dir[1]);
+}
+
+bool isFile(const std::string& path) {
+    const DWORD attributes = ::GetFileAttributesW(wide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A batch file is run by cmd.exe, which reads its whole command line as commands of its own.
+bool isBatchFile(std::string_view path) {
+    const std::size_t dot = path.find_last_of('.');
+    if (dot == std::string_view::npos || path.find_first_of("\\/", dot) != std::string_view::npos) {
+        return false;
+    }
+    const std::string_view extension = path.substr(dot);
+    return equalsIgnoringCase(extension, ".bat") || equalsIgnoringCase(extension, ".cmd");
+}
+
+// Reads `pipe` to its end into `sink`, keeping at most `limit` bytes. Returns 0 or the error.
+DWORD readToEnd(HANDLE pipe, std::string& sink, std::size_t limit) {
+    std::string chunk(readChunk, '\0');
+    for (;;) {
+        DWORD got = 0;
+        if (!::ReadFile(pipe, chunk.data(), readChunk, &got, nullptr)) {
+            const DWORD error = ::GetLastError();
+            return error == ERROR_BROKEN_PIPE ? 0 : error;
+        }
+        // Nothing read is the end too, as for the C runtime.
+        if (got == 0) {
+            return 0;
+        }
+        const std::size_t room = sink.size() < limit ? limit - sink.size() : 0;
+        sink.append(chunk.data(), got < room ? got : room);
+    }
+}
+
+class AttributeList {
+public:
+    bool init(HANDLE* handles, std::size_t count) {
+        SIZE_T size = 0;
+        ::InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+        storage_.assign(size, '\0');
+        list_ = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.data());
+        if (!::InitializeProcThreadAttributeList(list_, 1, 0, &size)) {
+            list_ = nullptr;
+            return false;
+        }
+        return ::UpdateProcThreadAttribute(list_, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles,
+                                           count * sizeof(HANDLE), nullptr, nullptr) != 0;
+    }
+    ~AttributeList() {
+        if (list_ != nullptr) {
+            ::DeleteProcThreadAttributeList(list_);
+        }
+    }
+    LPPROC_THREAD_ATTRIBUTE_LIST get() const { return list_; }
+
+private:
+    std::string storage_;
+    LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
+};
+
+// A pipe whose read end stays with this process and whose write end the child inherits.
+bool openPipe(Handle& readEnd, Handle& writeEnd) {
+    return ::CreatePipe(readEnd.out(), writeEnd.out(), nullptr, 0) &&
+           ::SetHandleInformation(writeEnd.get(), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+}
+
+} // namespace
+
+std::string environmentValue(const char* name) {
+    const std::wstring wideName = wide(name);
+    std::wstring value(64, L'\0');
+    for (;;) {
+        const DWORD got =
+            ::GetEnvironmentVariableW(wideName.c_str(), value.data(), DWORD(value.size()));
+        if (got == 0) {
+            return "";
+        }
+        if (got < value.size()) {
+            value.resize(got);
+            return narrow(value);
+        }
+        // Too small: got is the size needed, terminator included.
+        value.assign(got, L'\0');
+    }
+}
+
+std::optional<std::string> findProgram(std::string_view name, std::string_view searchPath,
+                                       std::string_view pathExt) {
+    std::vector<std::string_view> extensions = splitList(pathExt, ';');
+    if (extensions.empty()) {
+        extensions = splitList(defaultPathExt, ';');
+    }
+    for (std::string_view dir : splitList(searchPath, ';')) {
+        // An entry may be quoted as a whole, as "C:\Program Files\x".
+        if (dir.size() >= 2 && dir.front() == '"' && dir.back() == '"') {
+            dir = dir.substr(1, dir.size() - 2);
+        }
+        if (!isAbsoluteDirectory(dir)) {
+            continue;
+        }
+        std::string base(dir);
+        if (!isSeparator(base.back())) {
+            base += '\\';
+        }
+        base += name;
+        for (const std::string_view extension : extensions) {
+            std::string candidate = base + std::string(extension);
+            if (isFile(candidate)) {
+                return candidate;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+RunResult runProgram(const std::string& program, const std::vector<std::string>& args) {
+    if (isBatchFile(program)) {
+        // CreateProcessW would hand it to cmd.exe with our command line, where "|", "&" and
+        // "%" in an argument are commands and variables, not text.
+        return {"", program + ": a batch file is not run, since cmd.exe would read its "
+                              "arguments as commands"};
+    }
+
+    Handle outRead, outWrite, errRead, errWrite;
+    if (!openPipe(outRead, outWrite) || !openPipe(errRead, errWrite)) {
+        return {"", systemErrorText("CreatePipe", ::GetLastError())};
+    }
+    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    Handle nul;
+    nul.reset(::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
+                            OPEN_EXISTING, 0, nullptr));
+    if (nul.get() == INVALID_HANDLE_VALUE) {
+        return {"", systemErrorText("NUL", ::GetLastError())};
+    }
+
+    // The child inherits these three and nothing else, so calls made at the same moment never
+    // pass each other's pipe ends on.
+    HANDLE inherited[] = {nul.get(), outWrite.get(), errWrite.get()};
+    AttributeList attributes;
+    if (!attributes.init(inherited, 3)) {
+        return {"", systemErrorText("UpdateProcThreadAttribute", ::GetLastError())};
+    }
+
+    // The error output is read by a thread of its own while this one reads the output, so a
+    // child that fills one pipe is never stuck while the other is read.
+    std::string errorOutput;
+    DWORD errorReadError = 0;
+    std::thread errorReader;
+    try {
+        errorReader = std::thread(
+            [&] { errorReadError = readToEnd(errRead.get(), errorOutput, errorDetailLimit); });
+    } catch (const std::system_error&) {
+        return {"", "powershell: no thread to read its error output"};
+    }
+
+    STARTUPINFOEXW startup{};
+    startup.StartupInfo.cb = sizeof(startup);
+    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+    startup.StartupInfo.hStdInput = nul.get();
+    startup.StartupInfo.hStdOutput = outWrite.get();
+    startup.StartupInfo.hStdError = errWrite.get();
+    startup.lpAttributeList = attributes.get();
+
+    // The full path as the application name, so Windows' own search (which would look in the
+    // current directory and beside this program) never runs.
+    const std::wstring application = wide(program);
+    std::wstring commandLine = wide(buildCommandLine(program, args));
+    // The child gets a console of its own with no window rather than sharing this one: a
+    // window opened from the desktop then closes when this program ends, even while a
+    // PowerShell child lingers, and no child can change this console's modes.
+    PROCESS_INFORMATION info{};
+    const BOOL started = ::CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr,
+                                          TRUE, EXTENDED_STARTUPINFO_PRESENT | CREATE_NO_WINDOW,
+                                          nullptr, nullptr, &startup.StartupInfo, &info);
+    const DWORD startError = ::GetLastError();
+    // The child holds its own copies now; with these closed, the reads end when it ends.
+    outWrite.reset();
+    errWrite.reset();
+    nul.reset();
+    if (!started) {
+        errorReader.join();
+        return {"", systemErrorText(program, startError)};
+    }
+    Handle process;
+    process.reset(info.hProcess);
+    ::CloseHandle(info.hThread);
+
+    std::string output;
+    const DWORD readError = readToEnd(outRead.get(), output, std::string::npos);
+    // Closed before the wait, so a child still writing after a failed read is not blocked.
+    outRead.reset();
+    errorReader.join();
+    errRead.reset();
+
+    if (::WaitForSingleObject(process.get(), INFINITE) != WAIT_OBJECT_0) {
+        return {"", systemErrorText("WaitForSingleObject", ::GetLastError())};
+    }
+    DWORD status = 0;
+    if (!::GetExitCodeProcess(process.get(), &status)) {
+        return {"", systemErrorText("GetExitCodeProcess", ::GetLastError())};
+    }
+    if (readError != 0 || errorReadError != 0) {
+        return {"", systemErrorText("ReadFile", readError != 0 ? readError : errorReadError)};
+    }
+    if (status != 0) {
+        char code[16];
+        std::snprintf(code, sizeof code, status > 0xFFFF ? "0x%08lX" : "%lu",
+                      static_cast<unsigned long>(status));
+        return {"", withDetail(std::string("powershell exited with status ") + code, errorOutput)};
+    }
+    return {std::move(output), ""};
+}
+
+} // namespace hwsummary

@@ -1,0 +1,151 @@
+// The Windows build of the powershell stand-in used by the tests: powershell.exe.
+//
+// It answers as the POSIX one does (powershell_double.cpp), from files in the folder named by
+// PSDOUBLE_DIR, where <query> is cpu, memory or disk:
+//   <query>.txt     the listing written to standard output (nothing when missing)
+//   <query>.sleep   seconds to wait before answering
+//   <query>.stderr  text written to the error output, repeated <query>.stderr-times times
+//   <query>.exit    the exit status (0 when missing)
+// and it records what it was given:
+//   <query>.args    its arguments after the program name, one per line, as CommandLineToArgvW
+//                   splits its own command line
+//   <query>.cmdline that command line as it came, in UTF-8
+//   <query>.stdin   "null" when standard input is the NUL device, else "other"
+//   <query>.start   the wall-clock time it started, in nanoseconds since 1970
+//   <query>.exe     its own full path
+//   <query>.console how many processes its console has, itself included (0: no console)
+// Arguments that are not "-command" and one of the three texts give exit status 64.
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include "powershell/commands.h"
+#include "text/utf16.h"
+
+namespace {
+
+std::string narrow(const wchar_t* units) {
+    const std::wstring_view view(units);
+    return hwsummary::utf16ToUtf8(std::u16string(view.begin(), view.end()));
+}
+
+std::wstring wide(const std::string& utf8) {
+    const std::u16string units = hwsummary::utf8ToUtf16(utf8);
+    return std::wstring(units.begin(), units.end());
+}
+
+std::string folder() {
+    wchar_t dir[32768];
+    const DWORD got = ::GetEnvironmentVariableW(L"PSDOUBLE_DIR", dir, 32768);
+    return got > 0 && got < 32768 ? narrow(dir) : ".";
+}
+
+bool readFile(const std::string& path, std::string& content) {
+    std::ifstream in(std::filesystem::path(wide(path)), std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+void writeFile(const std::string& path, const std::string& content) {
+    std::ofstream(std::filesystem::path(wide(path)), std::ios::binary) << content;
+}
+
+// Raw bytes to a standard handle: no text-mode line-end conversion.
+void writeHandle(DWORD which, const std::string& bytes) {
+    const HANDLE handle = ::GetStdHandle(which);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD wrote = 0;
+        if (!::WriteFile(handle, bytes.data() + done, DWORD(bytes.size() - done), &wrote,
+                         nullptr) ||
+            wrote == 0) {
+            return;
+        }
+        done += wrote;
+    }
+}
+
+// The NUL device is a character device that is not a console.
+bool stdinIsNullDevice() {
+    const HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode = 0;
+    return in != nullptr && in != INVALID_HANDLE_VALUE && ::GetFileType(in) == FILE_TYPE_CHAR &&
+           !::GetConsoleMode(in, &mode);
+}
+
+} // namespace
+
+int main() {
+    const auto started = std::chrono::system_clock::now().time_since_epoch();
+    const wchar_t* commandLine = ::GetCommandLineW();
+    int argc = 0;
+    wchar_t** wideArgv = ::CommandLineToArgvW(commandLine, &argc);
+    std::vector<std::string> argv;
+    for (int i = 0; wideArgv != nullptr && i < argc; ++i) {
+        argv.push_back(narrow(wideArgv[i]));
+    }
+    ::LocalFree(wideArgv);
+
+    std::string query = "unknown";
+    if (argv.size() == 3 && argv[1] == "-command") {
+        if (argv[2] == hwsummary::cpuCommand) {
+            query = "cpu";
+        } else if (argv[2] == hwsummary::memoryCommand) {
+            query = "memory";
+        } else if (argv[2] == hwsummary::diskCommand) {
+            query = "disk";
+        }
+    }
+    const std::string base = folder() + "\\" + query;
+
+    writeFile(
+        base + ".start",
+        std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(started).count()));
+    std::string args;
+    for (std::size_t i = 1; i < argv.size(); ++i) {
+        args += argv[i];
+        args += '\n';
+    }
+    writeFile(base + ".args", args);
+    writeFile(base + ".cmdline", narrow(commandLine));
+    writeFile(base + ".stdin", stdinIsNullDevice() ? "null" : "other");
+    wchar_t self[32768];
+    const DWORD selfLength = ::GetModuleFileNameW(nullptr, self, 32768);
+    writeFile(base + ".exe", selfLength > 0 && selfLength < 32768 ? narrow(self) : "");
+    DWORD consoleProcesses[64];
+    writeFile(base + ".console", std::to_string(::GetConsoleProcessList(consoleProcesses, 64)));
+    if (query == "unknown") {
+        writeHandle(STD_ERROR_HANDLE, "powershell double: unexpected arguments\n");
+        return 64;
+    }
+
+    std::string text;
+    if (readFile(base + ".sleep", text)) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(std::atof(text.c_str())));
+    }
+    if (readFile(base + ".stderr", text)) {
+        std::string times;
+        const long count = readFile(base + ".stderr-times", times) ? std::atol(times.c_str()) : 1;
+        std::string all;
+        for (long i = 0; i < count; ++i) {
+            all += text;
+        }
+        writeHandle(STD_ERROR_HANDLE, all);
+    }
+    if (readFile(base + ".txt", text)) {
+        writeHandle(STD_OUTPUT_HANDLE, text);
+    }
+    return readFile(base + ".exit", text) ? std::atoi(text.c_str()) : 0;
+}

@@ -1,0 +1,68 @@
+// env_exec.exe NAME=VALUE... NAME... -- PROGRAM ARG...
+//
+// A test helper: runs PROGRAM with the environment changed first (NAME=VALUE sets a value,
+// possibly empty; NAME alone removes the variable), on this process's own standard handles,
+// and ends with PROGRAM's exit status. It exists because Wine takes PATH and PATHEXT from its
+// registry rather than from the Unix environment, so only a Windows process can give a child
+// exactly the PATH and PATHEXT a test needs.
+#include <string>
+#include <vector>
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include "powershell/command_line.h"
+#include "text/utf16.h"
+
+namespace {
+
+std::string narrow(const wchar_t* units) {
+    const std::wstring_view view(units);
+    return hwsummary::utf16ToUtf8(std::u16string(view.begin(), view.end()));
+}
+
+std::wstring wide(const std::string& utf8) {
+    const std::u16string units = hwsummary::utf8ToUtf16(utf8);
+    return std::wstring(units.begin(), units.end());
+}
+
+} // namespace
+
+int main() {
+    int argc = 0;
+    wchar_t** argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
+    int i = 1;
+    for (; i < argc && std::wstring_view(argv[i]) != L"--"; ++i) {
+        const std::wstring setting = argv[i];
+        const std::size_t equals = setting.find(L'=');
+        if (equals == std::wstring::npos) {
+            ::SetEnvironmentVariableW(setting.c_str(), nullptr);
+        } else {
+            ::SetEnvironmentVariableW(setting.substr(0, equals).c_str(),
+                                      setting.substr(equals + 1).c_str());
+        }
+    }
+    if (i + 1 >= argc) {
+        return 125;
+    }
+    const std::string program = narrow(argv[i + 1]);
+    std::vector<std::string> args;
+    for (int k = i + 2; k < argc; ++k) {
+        args.push_back(narrow(argv[k]));
+    }
+    ::LocalFree(argv);
+
+    std::wstring commandLine = wide(hwsummary::buildCommandLine(program, args));
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info{};
+    if (!::CreateProcessW(wide(program).c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
+                          nullptr, nullptr, &startup, &info)) {
+        return 126;
+    }
+    ::WaitForSingleObject(info.hProcess, INFINITE);
+    DWORD status = 127;
+    ::GetExitCodeProcess(info.hProcess, &status);
+    return static_cast<int>(status);
+}
