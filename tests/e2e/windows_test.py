@@ -29,7 +29,7 @@ class FullReport(WineEndToEnd):
         # UTF-8 bytes as they are, "\n" line ends: no code page, no CR added.
         self.assertEqual(run.lines[0], BANNER)
         self.assertEqual(set(run.lines[1:4]), SAMPLE_LINES)
-        self.assertEqual(run.lines[4:], [""])
+        self.assertEqual(run.lines[4:], [])
         self.assertNotIn(b"\r", run.stdout)
         for query in QUERIES:
             self.assertEqual(self.double.seen(query, "stdin"), "null", query)
@@ -138,7 +138,7 @@ class InputWait(WineEndToEnd):
             session.kill()
         self.assertEqual(run.status, 0)
         self.assertEqual(set(run.lines[1:3]), {SAMPLE_CPU, SAMPLE_MEMORY})
-        self.assertEqual(run.lines[3:], [""], "the disk line never comes")
+        self.assertEqual(run.lines[3:], [], "the disk line never comes")
         # Generous bounds, far below the 60 s the disk query lingers.
         self.assertLess(seen_at, 30)
         self.assertLess(run.elapsed, 45)
