@@ -286,10 +286,13 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
     // current directory and beside this program) never runs.
     const std::wstring application = wide(program);
     std::wstring commandLine = wide(buildCommandLine(program, args));
+    // The child gets a console of its own with no window rather than sharing this one: a
+    // window opened from the desktop then closes when this program ends, even while a
+    // PowerShell child lingers, and no child can change this console's modes.
     PROCESS_INFORMATION info{};
     const BOOL started = ::CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr,
-                                          TRUE, EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,
-                                          &startup.StartupInfo, &info);
+                                          TRUE, EXTENDED_STARTUPINFO_PRESENT | CREATE_NO_WINDOW,
+                                          nullptr, nullptr, &startup.StartupInfo, &info);
     const DWORD startError = ::GetLastError();
     // The child holds its own copies now; with these closed, the reads end when it ends.
     outWrite.reset();

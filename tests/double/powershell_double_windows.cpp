@@ -13,6 +13,7 @@
 //   <query>.stdin   "null" when standard input is the NUL device, else "other"
 //   <query>.start   the wall-clock time it started, in nanoseconds since 1970
 //   <query>.exe     its own full path
+//   <query>.console how many processes its console has, itself included (0: no console)
 // Arguments that are not "-command" and one of the three texts give exit status 64.
 //
 // Faults, each turned on by its file (all optional, applied in this order after the listing):
@@ -171,6 +172,8 @@ int main() {
     wchar_t self[32768];
     const DWORD selfLength = ::GetModuleFileNameW(nullptr, self, 32768);
     writeFile(base + ".exe", selfLength > 0 && selfLength < 32768 ? narrow(self) : "");
+    DWORD consoleProcesses[64];
+    writeFile(base + ".console", std::to_string(::GetConsoleProcessList(consoleProcesses, 64)));
     if (query == "unknown") {
         writeHandle(STD_ERROR_HANDLE, "powershell double: unexpected arguments\n");
         return 64;

@@ -3,6 +3,7 @@ first on PATH, and sets up what the double answers."""
 
 import os
 import re
+import select
 import signal
 import subprocess
 import tempfile
@@ -81,13 +82,20 @@ class Run:
 
 class EndToEnd(unittest.TestCase):
     def setUp(self):
-        # Doubles may still be writing here after a test's tool has ended.
-        self.tmp = tempfile.TemporaryDirectory(ignore_cleanup_errors=True)
+        self.tmp = tempfile.TemporaryDirectory()
         self.root = Path(self.tmp.name)
         self.double = Double(self.root)
 
     def tearDown(self):
         self.double.stop_all()
+        # The children of a tool that has already ended (it does not wait for them) may still
+        # be writing into the folder: try again for a few seconds.
+        for _ in range(50):
+            try:
+                self.tmp.cleanup()
+                return
+            except OSError:
+                time.sleep(0.1)
         self.tmp.cleanup()
 
     def env(self, path=None):
@@ -111,6 +119,26 @@ class EndToEnd(unittest.TestCase):
                            cwd=cwd or self.root, timeout=timeout)
         return Run(p.stdout, p.stderr, p.returncode, time.monotonic() - start)
 
+    def run_until_lines(self, count, argv=None, env=None, timeout=30):
+        """Runs the tool (or argv) with standard input an open pipe that never gets data,
+        waits until `count` lines have come on standard output, then closes standard input,
+        whose end of input ends the tool's wait. Gives up after `timeout` seconds."""
+        start = time.monotonic()
+        proc = subprocess.Popen(argv or [BIN], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, env=env or self.env(), cwd=self.root)
+        out = b""
+        fd = proc.stdout.fileno()
+        while out.count(b"\n") < count and time.monotonic() - start < timeout:
+            ready, _, _ = select.select([fd], [], [], 0.1)
+            if ready:
+                chunk = os.read(fd, 65536)
+                if not chunk:
+                    break
+                out += chunk
+        proc.stdin.close()
+        proc.stdin = None
+        rest, err = proc.communicate(timeout=timeout)
+        return Run(out + rest, err, proc.returncode, time.monotonic() - start)
 
 class Session:
     """hwsummary started with standard input held open, as a person at a console would."""

@@ -6,11 +6,8 @@ import time
 import unittest
 from pathlib import Path
 
-from harness import BANNER, BIN, DOUBLE_DIR, QUERIES, SAMPLE_LINES
+from harness import BANNER, BIN, DOUBLE_DIR, FIXTURES, QUERIES, SAMPLE_LINES
 from wine_harness import EMPTY_LINES, WineEndToEnd, windows_path
-from harness import FIXTURES
-
-import harness
 
 CPU_COMMAND = ("Get-WmiObject -Class Win32_Processor | select "
                "Name,NumberOfCores,NumberOfLogicalProcessors | format-list")
@@ -41,6 +38,24 @@ class FullReport(WineEndToEnd):
         # CommandLineToArgvW gives the double exactly "-command" and the command text.
         self.assertEqual(self.double.seen("cpu", "args"), f"-command\n{CPU_COMMAND}\n")
         self.assertIsNone(self.double.seen("unknown", "args"))
+
+
+class Console(WineEndToEnd):
+    def test_on_a_console_the_report_shows_and_enter_twice_ends_it(self):
+        self.double.answer_samples()
+        console = self.start_on_console()
+        try:
+            self.assertTrue(console.wait_for([BANNER, *SAMPLE_LINES]), console.text())
+            console.type(b"\r")
+            time.sleep(1.5)
+            self.assertIsNone(console.proc.poll(), "ended after one Enter")
+            console.type(b"\r")
+            self.assertEqual(console.finish(), 0)
+        finally:
+            console.close()
+        # The children have consoles of their own, so none holds this one (or its window) open.
+        for query in QUERIES:
+            self.assertEqual(self.double.seen(query, "console"), "1", query)
 
 
 class Failures(WineEndToEnd):

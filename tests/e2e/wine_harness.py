@@ -7,6 +7,9 @@ WINEPATH, and a test that needs an exact PATH or PATHEXT starts hwsummary.exe th
 which sets them in Windows and then runs it."""
 
 import os
+import pty
+import re
+import select
 import subprocess
 import threading
 import time
@@ -93,6 +96,56 @@ class Session:
             self.finish()
 
 
+class ConsoleSession:
+    """hwsummary.exe on a terminal: Wine then gives it a console, whose screen it draws on the
+    terminal with escape sequences, in the terminal's character set (UTF-8 here)."""
+
+    ESCAPES = re.compile(rb"\x1b\[[0-9;?]*[A-Za-z]|\x1b\][^\x07]*\x07")
+
+    def __init__(self, args, env, cwd, stderr_path):
+        self.master, terminal = pty.openpty()
+        env = dict(env, LANG="C.UTF-8", LC_ALL="C.UTF-8", TERM="xterm")
+        with open(stderr_path, "wb") as stderr:
+            self.proc = subprocess.Popen(args, stdin=terminal, stdout=terminal, stderr=stderr,
+                                         env=env, cwd=cwd, start_new_session=True)
+        os.close(terminal)
+        self.screen = b""
+
+    def _read(self, timeout: float):
+        ready, _, _ = select.select([self.master], [], [], timeout)
+        if ready:
+            try:
+                self.screen += os.read(self.master, 65536)
+            except OSError:  # the terminal is gone with the program
+                time.sleep(timeout)
+
+    def text(self) -> str:
+        return self.ESCAPES.sub(b"", self.screen).decode("utf-8", "replace")
+
+    def wait_for(self, lines, timeout: float = 30) -> bool:
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if all(line in self.text() for line in lines):
+                return True
+            self._read(0.1)
+        return False
+
+    def type(self, keys: bytes):
+        os.write(self.master, keys)
+
+    def finish(self, timeout: float = 30) -> int:
+        deadline = time.monotonic() + timeout
+        while self.proc.poll() is None and time.monotonic() < deadline:
+            self._read(0.1)
+        return self.proc.wait(timeout=1)
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        os.close(self.master)
+
+
 class WineEndToEnd(EndToEnd):
     """EndToEnd for hwsummary.exe under Wine. `path` is put in front of the Windows PATH (the
     double's folder by default); `windows_env` instead runs the program through env_exec.exe
@@ -120,6 +173,9 @@ class WineEndToEnd(EndToEnd):
     def start(self, path=None, cwd=None, exe=None, windows_env=None) -> Session:
         return Session(self.command(exe, windows_env), self.env(path), cwd or self.root,
                        self.root / "stderr")
+
+    def start_on_console(self, path=None) -> ConsoleSession:
+        return ConsoleSession(self.command(), self.env(path), self.root, self.root / "stderr")
 
     def run_tool(self, stdin=b"", path=None, cwd=None, timeout=60, exe=None, windows_env=None):
         session = self.start(path, cwd, exe, windows_env)
