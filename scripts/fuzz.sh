@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-600}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(scan numbers reports command_line)
+[ ${#targets[@]} -gt 0 ] || targets=(scan numbers reports command_line smbios)
 
 need_packages cmake make clang libclang-rt-14-dev
 cmake --preset fuzz >/dev/null
@@ -24,6 +24,7 @@ seeds_of() {
     case "$1" in
     numbers) echo fuzz/corpus/numbers ;;
     command_line) echo fuzz/corpus/command_line ;;
+    smbios) echo fuzz/corpus/smbios ;;
     *) echo fuzz/corpus/listings ;;
     esac
 }

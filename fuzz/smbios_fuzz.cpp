@@ -1,0 +1,52 @@
+// Fuzzes the stand-in's SMBIOS structure table walk on arbitrary bytes, and the entry point
+// that bounds the table. The memory modules found must be well formed, and the listing the
+// stand-in writes for them must scan back, through the tool's own memory query, to the same
+// modules.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+#include <string>
+
+#include "memory_modules.h"
+#include "reports/memory.h"
+#include "text/text.h"
+
+namespace {
+
+void check(bool ok) {
+    if (!ok) {
+        std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    namespace standin = hwsummary::standin;
+    const std::span<const std::uint8_t> bytes(data, size);
+
+    if (const auto length = standin::tableLengthFromEntryPoint(bytes)) {
+        check(*length <= 0xFFFFFFFFu);
+    }
+
+    const std::vector<standin::MemoryModule> modules = standin::parseMemoryModules(bytes);
+    // Every structure takes a 4-byte header and the two zero bytes that end its strings.
+    check(modules.size() <= size / 6);
+    for (const standin::MemoryModule& m : modules) {
+        check(m.capacity > 0);
+        check(m.memoryType == 0 || (m.memoryType >= 20 && m.memoryType <= 26));
+        check(!m.speed || *m.speed > 0);
+    }
+
+    const hwsummary::MemoryLists lists =
+        hwsummary::scanMemoryListing(standin::memoryListing(modules));
+    check(lists.mCount == static_cast<int>(modules.size()) - 1);
+    for (std::size_t i = 0; i < modules.size(); ++i) {
+        const standin::MemoryModule& m = modules[i];
+        check(lists.Capacity[i] == static_cast<std::int64_t>(m.capacity >> 30));
+        check(lists.Speed[i] == (m.speed ? std::to_string(*m.speed) : ""));
+        check(lists.MemoryType[i] == hwsummary::memoryTypeName(std::to_string(m.memoryType)));
+    }
+    return 0;
+}
