@@ -22,8 +22,9 @@
 //   <query>.hang          never exit (standard output stays open unless closed above)
 // and one more record:
 //   <query>.handles       when <query>.list-handles exists: the file and pipe handles it held
-//                         when it started, one "<value> <disk|char|pipe> [stdin|stdout|stderr]"
-//                         a line
+//                         when it started, one "<value> <disk|char|pipe> [<role>]" a line, where
+//                         the role is stdin, stdout, stderr, console (its own console) or
+//                         directory (its current directory)
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -37,6 +38,7 @@
 #include <windows.h>
 
 #include <shellapi.h>
+#include <winternl.h>
 
 #include "powershell/commands.h"
 #include "text/utf16.h"
@@ -95,12 +97,36 @@ bool stdinIsNullDevice() {
            !::GetConsoleMode(in, &mode);
 }
 
+// The two handles a process is given for itself rather than handed down: its console
+// connection and its current directory, from its process parameters (after four 32-bit
+// fields, the console handle comes first; the current directory's handle follows the
+// console flags, three standard handles and the directory's path).
+struct OwnHandles {
+    HANDLE console;
+    HANDLE currentDirectory;
+};
+
+OwnHandles ownHandles() {
+    using QueryProcess = LONG(WINAPI*)(HANDLE, PROCESSINFOCLASS, void*, ULONG, ULONG*);
+    const auto query = reinterpret_cast<QueryProcess>(reinterpret_cast<void*>(
+        ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
+    PROCESS_BASIC_INFORMATION basic{};
+    if (query == nullptr ||
+        query(::GetCurrentProcess(), ProcessBasicInformation, &basic, sizeof basic, nullptr) < 0) {
+        return {nullptr, nullptr};
+    }
+    void* const* fields =
+        reinterpret_cast<void* const*>(basic.PebBaseAddress->ProcessParameters->Reserved2);
+    return {fields[0], fields[7]};
+}
+
 // The handles of this process that refer to files, devices or pipes. Handle values are
 // multiples of 4; the search stops well past the few a new process holds.
 std::string fileHandles() {
     const HANDLE standard[] = {::GetStdHandle(STD_INPUT_HANDLE), ::GetStdHandle(STD_OUTPUT_HANDLE),
                                ::GetStdHandle(STD_ERROR_HANDLE)};
     const char* roles[] = {" stdin", " stdout", " stderr"};
+    const OwnHandles own = ownHandles();
     std::string list;
     for (std::uintptr_t value = 4; value < 0x10000; value += 4) {
         const HANDLE handle = reinterpret_cast<HANDLE>(value);
@@ -115,6 +141,12 @@ std::string fileHandles() {
             if (handle == standard[i]) {
                 list += roles[i];
             }
+        }
+        if (handle == own.console) {
+            list += " console";
+        }
+        if (handle == own.currentDirectory) {
+            list += " directory";
         }
         list += '\n';
     }
@@ -199,7 +231,8 @@ int main() {
         std::this_thread::sleep_for(std::chrono::duration<double>(std::atof(text.c_str())));
     }
     if (readFile(base + ".terminate", text)) {
-        ::TerminateProcess(::GetCurrentProcess(), static_cast<UINT>(std::strtoul(text.c_str(), nullptr, 10)));
+        ::TerminateProcess(::GetCurrentProcess(),
+                           static_cast<UINT>(std::strtoul(text.c_str(), nullptr, 10)));
     }
     if (readFile(base + ".hang", text)) {
         hang();

@@ -117,16 +117,22 @@ class ChildHandles(WindowsFaultTable):
         for query in QUERIES:
             self.double.set(query, "list-handles", "")
         self.expect_lines_then_end({"memory": SAMPLE["memory"], "disk": SAMPLE["disk"]})
+        deadline = time.monotonic() + 30
+        while not all(self.double.seen(q, "handles") for q in QUERIES):
+            self.assertLess(time.monotonic(), deadline, "a query never started")
+            time.sleep(0.1)
         for query in QUERIES:
             handles = [line.split(" ") for line in self.double.seen(query, "handles").splitlines()]
-            roles = sorted((h[1], h[2]) for h in handles if len(h) == 3)
-            self.assertEqual(roles, [("char", "stdin"), ("pipe", "stderr"), ("pipe", "stdout")],
-                             f"{query}: {handles}")
-            # Besides them, a process holds only its current directory.
-            others = [h for h in handles if len(h) == 2]
-            self.assertLessEqual(len(others), 1, f"{query}: {handles}")
-            self.assertTrue(all(h[1] == "disk" for h in others), f"{query}: {handles}")
-
+            self.assertTrue(all(len(h) == 3 for h in handles),
+                            f"{query}: a handle it was handed but not given as standard: {handles}")
+            roles = {h[2]: h[1] for h in handles}
+            self.assertEqual(len(roles), len(handles), f"{query}: {handles}")
+            # Besides the three, a process holds what it is given for itself: its current
+            # directory and (made for it, as it has no window) its own console.
+            self.assertEqual({r: roles[r] for r in ("stdin", "stdout", "stderr")},
+                             {"stdin": "char", "stdout": "pipe", "stderr": "pipe"}, query)
+            self.assertLessEqual(set(roles), {"stdin", "stdout", "stderr", "console",
+                                              "directory"}, query)
 
 class StreamFaults(WindowsFaultTable):
     """The tool's own standard streams closed or full. (With its standard output closed, Wine
