@@ -399,6 +399,8 @@ def main():
     p.add_argument("--rss-runs", type=int, default=5)
     p.add_argument("--micro-repetitions", type=int, default=5)
     p.add_argument("--no-peers", action="store_true")
+    p.add_argument("--steps", help="comma-separated steps to run alone, printing their raw "
+                   "figures instead of writing BENCHMARKS.md (pairs,queries,peers,sleep,rss,micro)")
     p.add_argument("--output", type=Path, default=ROOT / "BENCHMARKS.md")
     p.add_argument("--json", type=Path, help="also write the raw figures here")
     p.add_argument("--command", default="bash scripts/bench.sh",
@@ -422,9 +424,14 @@ def main():
                  ("sleep", lambda: bench_sleep(args, double_dir, tmp)),
                  ("rss", lambda: bench_rss(args, double_dir, tmp)),
                  ("micro", lambda: bench_micro(args))]
+        if args.steps:
+            steps = [(name, step) for name, step in steps if name in args.steps.split(",")]
         for name, step in steps:
             print(f"bench: {name}...", file=sys.stderr, flush=True)
             r[name] = step()
+    if args.steps:
+        print(json.dumps(r, indent=1))
+        return
     body = table(r, args)
     if args.json:
         args.json.write_text(json.dumps(r, indent=1))

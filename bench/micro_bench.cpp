@@ -11,6 +11,7 @@
 
 #include "listing_gen.h"
 #include "powershell/runner.h"
+#include "powershell/scan.h"
 #include "reports/memory.h"
 
 namespace {
@@ -30,6 +31,29 @@ void BM_ScanMemoryListing(benchmark::State& state) {
     state.counters["records"] = records;
 }
 BENCHMARK(BM_ScanMemoryListing)
+    ->Arg(64 << 10)
+    ->Arg(1 << 20)
+    ->Arg(16 << 20)
+    ->Arg(64 << 20)
+    ->Unit(benchmark::kMicrosecond);
+
+// The scan rules alone on the same listings: the memory query's keys, each value handed to a
+// store that keeps nothing, so the conversion and the lists of the query are left out.
+void BM_ScanRulesOnly(benchmark::State& state) {
+    const std::string listing = bench::memoryListing(static_cast<std::size_t>(state.range(0)));
+    static constexpr ScanKey keys[] = {{"Capacity", true}, {"Speed", true}, {"MemoryType", false}};
+    for (auto _ : state) {
+        std::size_t valueBytes = 0;
+        const int j = scanListing(listing, keys, 2, [&](std::size_t, std::string_view value, int) {
+            valueBytes += value.size();
+        });
+        benchmark::DoNotOptimize(j);
+        benchmark::DoNotOptimize(valueBytes);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(listing.size()));
+}
+BENCHMARK(BM_ScanRulesOnly)
     ->Arg(64 << 10)
     ->Arg(1 << 20)
     ->Arg(16 << 20)
