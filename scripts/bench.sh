@@ -21,8 +21,8 @@ cmake --build --preset bench -j "$(jobs)" >/dev/null
 
 build=build/bench
 ps_dir=${HWSUMMARY_BENCH_POWERSHELL_DIR:-}
-if [ -z "$ps_dir" ] && [ -x "$build/standin/powershell" ]; then
-    ps_dir=$build/standin
+if [ -z "$ps_dir" ] && [ -x "$build/standin/bin/powershell" ]; then
+    ps_dir=$build/standin/bin
 fi
 
 exec python3 bench/bench.py \

@@ -6,10 +6,30 @@ cd "$(dirname "$0")/.."
 . scripts/lib.sh
 
 need_packages cmake make g++ libgtest-dev python3
+# The powershell stand-in's checks on this machine compare it with lscpu and lsblk.
+need_packages util-linux
 
 for preset in default asan; do
     echo "== $preset"
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" -j "$(jobs)"
     ctest --preset "$preset" -j "$(jobs)"
+done
+
+# == standin: the run command as a user runs it, on this machine's own hardware through the
+# powershell stand-in: input is held open until the banner and three lines are out, then Enter
+# twice ends it.
+echo "== standin: scripts/run.sh on this machine"
+coproc RUN { bash scripts/run.sh; }
+run_pid=$RUN_PID run_out=${RUN[0]} run_in=${RUN[1]}
+out=""
+for _ in 1 2 3 4; do
+    IFS= read -r -t 300 line <&"$run_out" || break
+    out+="$line"$'\n'
+done
+printf '\n\n' >&"$run_in" 2>/dev/null || true
+wait "$run_pid"
+printf '%s' "$out"
+for label in CPU Memory Disk; do
+    grep -q "^$label:" <<<"$out" || { echo "run.sh printed no $label line" >&2; exit 1; }
 done

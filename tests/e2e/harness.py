@@ -2,6 +2,7 @@
 first on PATH, and sets up what the double answers."""
 
 import os
+import select
 import subprocess
 import tempfile
 import time
@@ -54,6 +55,14 @@ class EndToEnd(unittest.TestCase):
         self.double = Double(self.root)
 
     def tearDown(self):
+        # The children of a tool that has already ended (it does not wait for them) may still
+        # be writing into the folder: try again for a few seconds.
+        for _ in range(50):
+            try:
+                self.tmp.cleanup()
+                return
+            except OSError:
+                time.sleep(0.1)
         self.tmp.cleanup()
 
     def env(self, path=None):
@@ -67,3 +76,24 @@ class EndToEnd(unittest.TestCase):
         p = subprocess.run([BIN], input=stdin, capture_output=True, env=self.env(path),
                            cwd=cwd or self.root, timeout=timeout)
         return Run(p.stdout, p.stderr, p.returncode, time.monotonic() - start)
+
+    def run_until_lines(self, count, argv=None, env=None, timeout=30):
+        """Runs the tool (or argv) with standard input an open pipe that never gets data,
+        waits until `count` lines have come on standard output, then closes standard input,
+        whose end of input ends the tool's wait. Gives up after `timeout` seconds."""
+        start = time.monotonic()
+        proc = subprocess.Popen(argv or [BIN], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, env=env or self.env(), cwd=self.root)
+        out = b""
+        fd = proc.stdout.fileno()
+        while out.count(b"\n") < count and time.monotonic() - start < timeout:
+            ready, _, _ = select.select([fd], [], [], 0.1)
+            if ready:
+                chunk = os.read(fd, 65536)
+                if not chunk:
+                    break
+                out += chunk
+        proc.stdin.close()
+        proc.stdin = None
+        rest, err = proc.communicate(timeout=timeout)
+        return Run(out + rest, err, proc.returncode, time.monotonic() - start)

@@ -1,0 +1,34 @@
+// Physical disks from /sys/block.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace hwsummary::standin {
+
+struct PhysicalDisk {
+    std::string kernelName; // "sda", "nvme0n1", "vda"
+    std::string mediaType;  // "SSD", "HDD" or "Unspecified"
+    std::string friendlyName;
+    std::uint64_t size = 0; // bytes
+};
+
+struct DisksResult {
+    std::vector<PhysicalDisk> disks;
+    std::string error; // empty on success
+};
+
+// The block devices under root/sys/block that hardware backs: not the kernel's own virtual
+// devices (loop, ram, zram, device-mapper, md), not optical or floppy drives, not the boot
+// partitions of eMMC chips, not paths hidden behind an NVMe multipath device, and not
+// drives without a medium. In natural order of their names (sda, sdb, ..., sdz, sdaa).
+DisksResult readDisks(const std::string& root);
+
+// Compares kernel device names the way the kernel numbers them: digit runs by value, letter
+// runs by their first letter, then by length (sdz before sdaa, nvme before sda).
+bool naturalLess(const std::string& a, const std::string& b);
+
+std::string diskListing(const std::vector<PhysicalDisk>& disks);
+
+} // namespace hwsummary::standin

@@ -1,0 +1,36 @@
+// powershell: a stand-in for Windows PowerShell on Linux. It answers the three command texts
+// hwsummary sends with listings shaped like Windows PowerShell's, read from the kernel's own
+// sources (/proc, /sys and the firmware's SMBIOS table) under HWSUMMARY_STANDIN_ROOT ("/"
+// when unset).
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+
+#include "answer.h"
+
+int main(int argc, char** argv) {
+    if (argc != 3 || std::string_view(argv[1]) != "-command") {
+        std::fputs("powershell: expected -command and one of the hwsummary command texts\n",
+                   stderr);
+        return 1;
+    }
+    const hwsummary::standin::Answer answer = hwsummary::standin::answerCommand(argv[2]);
+    if (!answer.error.empty()) {
+        std::fprintf(stderr, "powershell: %s\n", answer.error.c_str());
+        return 1;
+    }
+    std::string_view out = answer.listing;
+    while (!out.empty()) {
+        const ssize_t written = ::write(STDOUT_FILENO, out.data(), out.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return 1;
+        }
+        out.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}

@@ -1,0 +1,217 @@
+#include "memory_modules.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "sources.h"
+
+namespace hwsummary::standin {
+
+namespace {
+
+constexpr std::uint8_t memoryDeviceType = 17;
+constexpr std::uint8_t endOfTableType = 127;
+
+// Offsets within a Memory Device structure.
+constexpr std::size_t sizeOffset = 0x0C;
+constexpr std::size_t memoryTypeOffset = 0x12;
+constexpr std::size_t speedOffset = 0x15;
+constexpr std::size_t extendedSizeOffset = 0x1C;
+constexpr std::size_t extendedSpeedOffset = 0x54;
+
+std::uint16_t word(std::span<const std::uint8_t> bytes, std::size_t at) {
+    return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+}
+
+std::uint32_t dword(std::span<const std::uint8_t> bytes, std::size_t at) {
+    return static_cast<std::uint32_t>(word(bytes, at)) |
+           (static_cast<std::uint32_t>(word(bytes, at + 2)) << 16);
+}
+
+// The module's size in bytes; none when the slot is empty or the size unknown.
+std::optional<std::uint64_t> moduleCapacity(std::span<const std::uint8_t> device) {
+    if (device.size() < sizeOffset + 2) {
+        return std::nullopt;
+    }
+    const std::uint16_t size = word(device, sizeOffset);
+    constexpr std::uint64_t kb = 1024;
+    constexpr std::uint64_t mb = 1024 * 1024;
+    if (size == 0 || size == 0xFFFF) {
+        return std::nullopt;
+    }
+    if (size == 0x7FFF && device.size() >= extendedSizeOffset + 4) {
+        // 32 GB or more: the extended size, in MB, in bits 0 to 30.
+        const std::uint32_t extended = dword(device, extendedSizeOffset) & 0x7FFFFFFFu;
+        if (extended == 0) {
+            return std::nullopt;
+        }
+        return extended * mb;
+    }
+    // Bit 15 set: the size is in KB, else in MB. Zero KB is an empty slot too.
+    if (size == 0x8000) {
+        return std::nullopt;
+    }
+    return (size & 0x8000) ? (size & 0x7FFFu) * kb : size * mb;
+}
+
+std::optional<std::uint32_t> moduleSpeed(std::span<const std::uint8_t> device) {
+    if (device.size() < speedOffset + 2) {
+        return std::nullopt;
+    }
+    const std::uint16_t speed = word(device, speedOffset);
+    if (speed == 0) {
+        return std::nullopt;
+    }
+    if (speed != 0xFFFF) {
+        return speed;
+    }
+    // 65535 MT/s or more: the extended speed, in bits 0 to 30.
+    if (device.size() < extendedSpeedOffset + 4) {
+        return std::nullopt;
+    }
+    const std::uint32_t extended = dword(device, extendedSpeedOffset) & 0x7FFFFFFFu;
+    if (extended == 0) {
+        return std::nullopt;
+    }
+    return extended;
+}
+
+std::string errnoText(int error) {
+    return std::strerror(error);
+}
+
+} // namespace
+
+int windowsMemoryType(std::uint8_t smbiosType) {
+    switch (smbiosType) {
+    case 0x12: // DDR
+        return 20;
+    case 0x13: // DDR2
+        return 21;
+    case 0x14: // DDR2 FB-DIMM
+        return 22;
+    case 0x18: // DDR3
+        return 24;
+    case 0x19: // FBD2
+        return 25;
+    case 0x1A: // DDR4
+        return 26;
+    default:
+        return 0;
+    }
+}
+
+std::vector<MemoryModule> parseMemoryModules(std::span<const std::uint8_t> table) {
+    std::vector<MemoryModule> modules;
+    std::size_t at = 0;
+    // Each structure: a 4-byte header (type, length of the formatted part, handle), the
+    // formatted part, then a string set ended by two zero bytes.
+    while (table.size() - at >= 4) {
+        const std::uint8_t type = table[at];
+        const std::size_t length = table[at + 1];
+        if (length < 4 || length > table.size() - at) {
+            break;
+        }
+        std::size_t end = at + length;
+        bool ended = false;
+        for (; end + 1 < table.size(); ++end) {
+            if (table[end] == 0 && table[end + 1] == 0) {
+                ended = true;
+                break;
+            }
+        }
+        if (!ended) {
+            break;
+        }
+        if (type == endOfTableType) {
+            break;
+        }
+        if (type == memoryDeviceType) {
+            const std::span<const std::uint8_t> device = table.subspan(at, length);
+            if (const std::optional<std::uint64_t> capacity = moduleCapacity(device)) {
+                MemoryModule module;
+                module.capacity = *capacity;
+                module.memoryType =
+                    length > memoryTypeOffset ? windowsMemoryType(device[memoryTypeOffset]) : 0;
+                module.speed = moduleSpeed(device);
+                modules.push_back(module);
+            }
+        }
+        at = end + 2;
+    }
+    return modules;
+}
+
+std::optional<std::uint64_t> tableLengthFromEntryPoint(std::span<const std::uint8_t> entry) {
+    auto startsWith = [&](const char* anchor, std::size_t minimum) {
+        const std::size_t n = std::strlen(anchor);
+        return entry.size() >= minimum && std::memcmp(entry.data(), anchor, n) == 0;
+    };
+    if (startsWith("_SM3_", 0x10)) {
+        return dword(entry, 0x0C);
+    }
+    if (startsWith("_SM_", 0x18)) {
+        return word(entry, 0x16);
+    }
+    if (startsWith("_DMI_", 0x08)) {
+        return word(entry, 0x06);
+    }
+    return std::nullopt;
+}
+
+MemoryModulesResult readMemoryModules(const std::string& root) {
+    MemoryModulesResult result;
+    const std::string folder = root + "sys/firmware/dmi/tables/";
+    const FileText table = readFileText(folder + "DMI");
+    if (table.error == ENOENT || table.error == ENOTDIR) {
+        return result;
+    }
+    if (table.error == EACCES || table.error == EPERM) {
+        result.error = "cannot read the SMBIOS table " + folder + "DMI (" + errnoText(table.error) +
+                       "): memory modules can only be read as root";
+        return result;
+    }
+    if (table.error != 0) {
+        result.error = "cannot read the SMBIOS table " + folder + "DMI: " + errnoText(table.error);
+        return result;
+    }
+    std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(table.text.data()),
+                                        table.text.size());
+    const FileText entry = readFileText(folder + "smbios_entry_point");
+    if (entry.error == 0) {
+        const std::optional<std::uint64_t> length = tableLengthFromEntryPoint(
+            {reinterpret_cast<const std::uint8_t*>(entry.text.data()), entry.text.size()});
+        if (length && *length < bytes.size()) {
+            bytes = bytes.first(static_cast<std::size_t>(*length));
+        }
+    }
+    result.modules = parseMemoryModules(bytes);
+    return result;
+}
+
+std::string memoryListing(const std::vector<MemoryModule>& modules) {
+    std::vector<ListObject> objects;
+    for (const MemoryModule& module : modules) {
+        // The system properties Windows lists with every WMI object, then the three asked
+        // for in its own order.
+        objects.push_back({
+            {"__GENUS", "2"},
+            {"__CLASS", "Win32_PhysicalMemory"},
+            {"__SUPERCLASS", ""},
+            {"__DYNASTY", ""},
+            {"__RELPATH", ""},
+            {"__PROPERTY_COUNT", "3"},
+            {"__DERIVATION", "{}"},
+            {"__SERVER", ""},
+            {"__NAMESPACE", ""},
+            {"__PATH", ""},
+            {"Capacity", std::to_string(module.capacity)},
+            {"MemoryType", std::to_string(module.memoryType)},
+            {"Speed", module.speed ? std::to_string(*module.speed) : ""},
+            {"PSComputerName", ""},
+        });
+    }
+    return formatList(objects);
+}
+
+} // namespace hwsummary::standin

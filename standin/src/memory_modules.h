@@ -1,0 +1,41 @@
+// Memory modules from the firmware's SMBIOS table: its Memory Device structures.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace hwsummary::standin {
+
+struct MemoryModule {
+    std::uint64_t capacity = 0;         // bytes
+    int memoryType = 0;                 // the code Windows reports (26 for DDR4, 0 unknown)
+    std::optional<std::uint32_t> speed; // MT/s; none when the device does not know it
+};
+
+struct MemoryModulesResult {
+    std::vector<MemoryModule> modules;
+    std::string error; // empty on success
+};
+
+// The populated Memory Devices (type 17) of an SMBIOS structure table, in table order. A
+// structure whose formatted part or string set runs past the table ends the walk, as does
+// the end-of-table structure (type 127).
+std::vector<MemoryModule> parseMemoryModules(std::span<const std::uint8_t> table);
+
+// The length of the structure table an SMBIOS entry point announces (the maximum length
+// for a 64-bit entry point); none when the entry point is not one.
+std::optional<std::uint64_t> tableLengthFromEntryPoint(std::span<const std::uint8_t> entry);
+
+// Reads root/sys/firmware/dmi/tables/DMI, bounded by smbios_entry_point beside it. No table
+// (many virtual machines) gives no modules; a table that cannot be read gives an error.
+MemoryModulesResult readMemoryModules(const std::string& root);
+
+// The Windows memory type code for an SMBIOS memory type byte.
+int windowsMemoryType(std::uint8_t smbiosType);
+
+std::string memoryListing(const std::vector<MemoryModule>& modules);
+
+} // namespace hwsummary::standin

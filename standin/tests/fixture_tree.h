@@ -1,0 +1,98 @@
+// Fixture trees for the stand-in: the parts of /proc, /sys and the SMBIOS table it reads,
+// written under a folder for three kinds of machine.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace hwsummary::standin::fixture {
+
+// A temporary folder, removed with everything in it when this goes out of scope. Its path
+// ends with "/" so it serves as HWSUMMARY_STANDIN_ROOT as it is.
+class TempFolder {
+public:
+    TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    ~TempFolder();
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// Writes root + relative (making the folders on the way), replacing what was there.
+void writeFile(const std::string& root, const std::string& relative, const std::string& content);
+
+// Makes root + relative a symbolic link to target (as given: relative links stay relative).
+void makeLink(const std::string& root, const std::string& relative, const std::string& target);
+
+// One online CPU's topology.
+struct CpuTopology {
+    unsigned cpu;
+    int package;
+    unsigned coreId;
+    std::string coreCpus; // the CPU list of its core, e.g. "0,20"
+};
+void writeCpu(const std::string& root, const CpuTopology& cpu);
+
+// A block device: its folder under sys/devices, the folder of the device it belongs to
+// (its "device" link) and what the kernel says of it. vendor, model and type go into the
+// device's folder; "" leaves a file out.
+struct BlockDevice {
+    std::string name{};
+    std::string folder{};       // relative to sys/devices, e.g. "pci0000:00/.../block/sda"
+    std::string deviceFolder{}; // relative to sys/devices; "" for no device link
+    std::uint64_t sectors = 0;
+    std::string rotational{}; // "0", "1" or "" for none
+    bool hidden = false;
+    std::string vendor{};
+    std::string model{};
+    std::string scsiType{};
+};
+void writeBlockDevice(const std::string& root, const BlockDevice& device);
+
+// An SMBIOS structure: its formatted part (the 4-byte header of type, length and handle,
+// then the fields) and its string set.
+struct Structure {
+    std::vector<std::uint8_t> formatted;
+    std::vector<std::string> strings;
+    // Sets a little-endian field of `width` bytes.
+    void set(std::size_t offset, std::uint64_t value, std::size_t width);
+    // The formatted part, then each string with its zero byte, then the zero byte that ends
+    // the set (two zero bytes for an empty set).
+    std::vector<std::uint8_t> bytes() const;
+};
+// A structure whose fields are all zero.
+Structure structure(std::uint8_t type, std::uint8_t length, std::uint16_t handle,
+                    std::vector<std::string> strings = {});
+
+// A Memory Device (type 17) structure of the given length (0x15 for SMBIOS 2.1, 0x1B for
+// 2.3, 0x28 for 2.8, 0x5C for 3.3), with its locator strings.
+struct MemoryDevice {
+    std::uint16_t size; // the size word: MB, or KB with bit 15; 0x7FFF: extended
+    std::uint8_t smbiosType = 0x1A;
+    std::uint16_t speed = 0; // MT/s; 0xFFFF: extended
+    std::uint32_t extendedSize = 0;
+    std::uint32_t extendedSpeed = 0;
+    std::uint8_t length = 0x28;
+    std::string locator = "DIMM";
+};
+Structure memoryDevice(const MemoryDevice& device, std::uint16_t handle);
+
+// The bytes of structures one after another, and an end-of-table structure when asked.
+std::vector<std::uint8_t> table(const std::vector<Structure>& structures, bool endOfTable = true);
+
+// Writes the table and a 64-bit entry point that announces its length.
+void writeSmbios(const std::string& root, const std::vector<std::uint8_t>& table);
+
+// The machines the tests run against: "server" (two sockets of ten cores with SMT, four
+// 32 GB DDR4 RDIMMs among eight slots, SATA and SAS disks, an optical drive, md and
+// device-mapper devices), "laptop" (four cores with SMT, two 8 GB SO-DIMMs, an NVMe disk
+// under native multipath, an empty card reader) and "vm" (four virtual CPUs, no SMBIOS
+// table, a virtio disk and an emulated ATA disk, zram and loop devices). False for an
+// unknown kind.
+bool writeMachine(const std::string& kind, const std::string& root);
+
+} // namespace hwsummary::standin::fixture

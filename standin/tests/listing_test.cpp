@@ -1,0 +1,193 @@
+// The stand-in's whole answers for the fixture machines, byte for byte.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <unistd.h>
+
+#include "answer.h"
+#include "fixture_tree.h"
+#include "powershell/commands.h"
+#include "sources.h"
+
+namespace hwsummary::standin {
+namespace {
+
+struct MachineCase {
+    const char* kind;
+    std::string_view command;
+    const char* listing;
+};
+
+const MachineCase machineCases[] = {
+    {"server", cpuCommand,
+     "\n\n"
+     "Name                      : Intel(R) Xeon(R) Silver 4114 CPU @ 2.20GHz\n"
+     "NumberOfCores             : 10\n"
+     "NumberOfLogicalProcessors : 20\n"
+     "\n"
+     "Name                      : Intel(R) Xeon(R) Silver 4114 CPU @ 2.20GHz\n"
+     "NumberOfCores             : 10\n"
+     "NumberOfLogicalProcessors : 20\n"
+     "\n\n"},
+    {"laptop", cpuCommand,
+     "\n\n"
+     "Name                      : 11th Gen Intel(R) Core(TM) i7-1165G7 @ 2.80GHz\n"
+     "NumberOfCores             : 4\n"
+     "NumberOfLogicalProcessors : 8\n"
+     "\n\n"},
+    {"vm", cpuCommand,
+     "\n\n"
+     "Name                      : QEMU Virtual CPU version 2.5+\n"
+     "NumberOfCores             : 4\n"
+     "NumberOfLogicalProcessors : 4\n"
+     "\n\n"},
+    {"laptop", memoryCommand,
+     "\n\n"
+     "__GENUS          : 2\n"
+     "__CLASS          : Win32_PhysicalMemory\n"
+     "__SUPERCLASS     : \n"
+     "__DYNASTY        : \n"
+     "__RELPATH        : \n"
+     "__PROPERTY_COUNT : 3\n"
+     "__DERIVATION     : {}\n"
+     "__SERVER         : \n"
+     "__NAMESPACE      : \n"
+     "__PATH           : \n"
+     "Capacity         : 8589934592\n"
+     "MemoryType       : 26\n"
+     "Speed            : 3200\n"
+     "PSComputerName   : \n"
+     "\n"
+     "__GENUS          : 2\n"
+     "__CLASS          : Win32_PhysicalMemory\n"
+     "__SUPERCLASS     : \n"
+     "__DYNASTY        : \n"
+     "__RELPATH        : \n"
+     "__PROPERTY_COUNT : 3\n"
+     "__DERIVATION     : {}\n"
+     "__SERVER         : \n"
+     "__NAMESPACE      : \n"
+     "__PATH           : \n"
+     "Capacity         : 8589934592\n"
+     "MemoryType       : 26\n"
+     "Speed            : 3200\n"
+     "PSComputerName   : \n"
+     "\n\n"},
+    // No SMBIOS table: no modules, and like Windows with nothing to list, no output.
+    {"vm", memoryCommand, ""},
+    {"server", diskCommand,
+     "\n\n"
+     "MediaType    : HDD\n"
+     "FriendlyName : ST4000NM0035-1V4107\n"
+     "Size         : 4000787030016\n"
+     "\n"
+     "MediaType    : SSD\n"
+     "FriendlyName : SAMSUNG MZ7LH960HAJR-00005\n"
+     "Size         : 960197124096\n"
+     "\n"
+     "MediaType    : HDD\n"
+     "FriendlyName : SEAGATE ST1200MM0009\n"
+     "Size         : 1200243695616\n"
+     "\n\n"},
+    {"laptop", diskCommand,
+     "\n\n"
+     "MediaType    : SSD\n"
+     "FriendlyName : SAMSUNG MZVLB512HAJQ-000L7\n"
+     "Size         : 512110190592\n"
+     "\n\n"},
+    {"vm", diskCommand,
+     "\n\n"
+     "MediaType    : Unspecified\n"
+     "FriendlyName : QEMU HARDDISK\n"
+     "Size         : 21474836480\n"
+     "\n"
+     "MediaType    : Unspecified\n"
+     "FriendlyName : VirtIO Block Device\n"
+     "Size         : 274877906944\n"
+     "\n\n"},
+};
+
+TEST(MachineListings, AnswerEachQueryOfEachFixtureMachine) {
+    for (const MachineCase& c : machineCases) {
+        SCOPED_TRACE(std::string(c.kind) + ": " + std::string(c.command));
+        fixture::TempFolder root;
+        ASSERT_TRUE(fixture::writeMachine(c.kind, root.path()));
+        ::setenv("HWSUMMARY_STANDIN_ROOT", root.path().c_str(), 1);
+        const Answer answer = answerCommand(c.command);
+        ::unsetenv("HWSUMMARY_STANDIN_ROOT");
+        EXPECT_EQ(answer.error, "");
+        EXPECT_EQ(answer.listing, c.listing);
+    }
+}
+
+std::size_t occurrences(std::string_view text, std::string_view part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string_view::npos;
+         at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST(MachineListings, ServerMemoryListsTheFilledSlotsOnly) {
+    fixture::TempFolder root;
+    ASSERT_TRUE(fixture::writeMachine("server", root.path()));
+    ::setenv("HWSUMMARY_STANDIN_ROOT", root.path().c_str(), 1);
+    const Answer answer = answerCommand(memoryCommand);
+    ::unsetenv("HWSUMMARY_STANDIN_ROOT");
+    ASSERT_EQ(answer.error, "");
+    // Four 32 GB modules (in the extended size field) among eight slots.
+    EXPECT_EQ(occurrences(answer.listing, "Capacity         : 34359738368\n"
+                                          "MemoryType       : 26\n"
+                                          "Speed            : 2666\n"),
+              4u);
+    EXPECT_EQ(occurrences(answer.listing, "Capacity"), 4u);
+}
+
+TEST(Answers, OnlyTheThreeCommandTextsByteForByte) {
+    for (const std::string& bad : {std::string(), std::string(cpuCommand) + " ",
+                                   std::string("get-wmiobject -class win32_processor"),
+                                   std::string(diskCommand.substr(1))}) {
+        const Answer answer = answerCommand(bad);
+        EXPECT_NE(answer.error, "") << bad;
+        EXPECT_EQ(answer.listing, "") << bad;
+    }
+}
+
+TEST(Answers, SourcesThatCannotBeReadAreAnError) {
+    fixture::TempFolder empty;
+    ::setenv("HWSUMMARY_STANDIN_ROOT", empty.path().c_str(), 1);
+    const Answer cpu = answerCommand(cpuCommand);
+    const Answer disk = answerCommand(diskCommand);
+    const Answer memory = answerCommand(memoryCommand);
+    ::unsetenv("HWSUMMARY_STANDIN_ROOT");
+    EXPECT_NE(cpu.error, "");
+    EXPECT_NE(disk.error, "");
+    // No firmware table is not an error: many machines have none.
+    EXPECT_EQ(memory.error, "");
+    EXPECT_EQ(memory.listing, "");
+}
+
+TEST(FormatList, PadsLabelsToTheLongestAndSeparatesObjects) {
+    EXPECT_EQ(formatList({}), "");
+    EXPECT_EQ(formatList({{{"A", "1"}, {"Longer", ""}}, {{"A", "x : y"}}}),
+              "\n\nA      : 1\nLonger : \n\nA      : x : y\n\n\n");
+}
+
+TEST(SourceRoot, DefaultsToTheMachinesOwnRoot) {
+    ::unsetenv("HWSUMMARY_STANDIN_ROOT");
+    EXPECT_EQ(sourceRoot(), "/");
+    ::setenv("HWSUMMARY_STANDIN_ROOT", "", 1);
+    EXPECT_EQ(sourceRoot(), "/");
+    ::setenv("HWSUMMARY_STANDIN_ROOT", "/no/such/tree", 1);
+    EXPECT_EQ(sourceRoot(), "/no/such/tree/");
+    // A relative root becomes absolute, so device links compare with it.
+    char* cwd = ::getcwd(nullptr, 0);
+    ::setenv("HWSUMMARY_STANDIN_ROOT", ".", 1);
+    EXPECT_EQ(sourceRoot(), std::string(cwd) + (std::string_view(cwd) == "/" ? "" : "/"));
+    std::free(cwd);
+    ::unsetenv("HWSUMMARY_STANDIN_ROOT");
+}
+
+} // namespace
+} // namespace hwsummary::standin

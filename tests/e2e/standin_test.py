@@ -1,0 +1,161 @@
+"""End-to-end tests of the Linux powershell stand-in: the real hwsummary with the stand-in first
+on PATH and its sources pointed at fixture machines, the stand-in's own arguments, and the
+installed command."""
+
+import os
+import subprocess
+import unittest
+from pathlib import Path
+
+from harness import BANNER, BIN, EndToEnd
+
+STANDIN = os.environ["STANDIN_BIN"]
+STANDIN_DIR = str(Path(STANDIN).parent)
+MAKE_FIXTURE = os.environ["STANDIN_MAKE_FIXTURE"]
+BUILD_DIR = os.environ["STANDIN_BUILD_DIR"]
+CMAKE = os.environ.get("CMAKE_COMMAND", "cmake")
+SYSTEM_PATH = "/usr/bin:/bin"
+
+CPU_COMMAND = ("Get-WmiObject -Class Win32_Processor | select "
+               "Name,NumberOfCores,NumberOfLogicalProcessors | format-list")
+MEMORY_COMMAND = "Get-WmiObject -Class Win32_PhysicalMemory -Property Capacity,Speed,MemoryType"
+DISK_COMMAND = "Get-PhysicalDisk |select mediaType,FriendlyName,Size | format-list"
+
+MACHINE_LINES = {
+    "server": {
+        "CPU:2 * Intel(R) Xeon(R) Silver 4114 CPU @ 2.20GHz 10核 20线程",
+        "Memory:32GB 2666Mhz DDR4,32GB 2666Mhz DDR4,32GB 2666Mhz DDR4,32GB 2666Mhz DDR4",
+        "Disk:3726GB HDD,894GB SSD,1117GB HDD",
+    },
+    "laptop": {
+        "CPU:1 * 11th Gen Intel(R) Core(TM) i7-1165G7 @ 2.80GHz 4核 8线程",
+        "Memory:8GB 3200Mhz DDR4,8GB 3200Mhz DDR4",
+        "Disk:476GB SSD",
+    },
+    "vm": {
+        "CPU:1 * QEMU Virtual CPU version 2.5+ 4核 4线程",
+        "Memory:未检测到内存条",
+        "Disk:20GB Unspecified,256GB Unspecified",
+    },
+}
+
+
+class StandinCase(EndToEnd):
+    def machine(self, kind):
+        folder = self.root / kind
+        subprocess.run([MAKE_FIXTURE, kind, str(folder)], check=True)
+        return str(folder)
+
+    def standin_env(self, path, root=None):
+        env = self.env(path)
+        env.pop("HWSUMMARY_STANDIN_ROOT", None)
+        if root is not None:
+            env["HWSUMMARY_STANDIN_ROOT"] = root
+        return env
+
+    def assert_report(self, run, lines):
+        self.assertEqual(run.status, 0, run.stderr)
+        self.assertEqual(run.lines[0], BANNER)
+        self.assertEqual(set(run.lines[1:4]), lines)
+        self.assertEqual(run.lines[4:], [""])
+
+
+class ToolWithStandin(StandinCase):
+    def test_three_lines_for_each_fixture_machine(self):
+        for kind, lines in MACHINE_LINES.items():
+            with self.subTest(kind):
+                env = self.standin_env(STANDIN_DIR + ":" + SYSTEM_PATH, self.machine(kind))
+                self.assert_report(self.run_until_lines(4, env=env), lines)
+
+    def test_this_machine(self):
+        run = self.run_until_lines(4, env=self.standin_env(STANDIN_DIR + ":" + SYSTEM_PATH))
+        self.assertEqual(run.status, 0, run.stderr)
+        self.assertEqual(run.lines[0], BANNER)
+        by_label = {line.split(":", 1)[0]: line for line in run.lines[1:4]}
+        self.assertEqual(set(by_label), {"CPU", "Memory", "Disk"})
+        # A real machine has a processor with a name and cores.
+        self.assertNotRegex(by_label["CPU"], r"^CPU:0 \*|  核")
+
+
+class StandinArguments(StandinCase):
+    def run_standin(self, args, root):
+        p = subprocess.run([STANDIN, *args], capture_output=True,
+                           env=self.standin_env(SYSTEM_PATH, root), timeout=30)
+        return p.returncode, p.stdout, p.stderr
+
+    def test_exactly_command_and_one_of_the_three_texts(self):
+        root = self.machine("laptop")
+        for command in (CPU_COMMAND, MEMORY_COMMAND, DISK_COMMAND):
+            with self.subTest(command):
+                status, out, err = self.run_standin(["-command", command], root)
+                self.assertEqual((status, err), (0, b""))
+                self.assertTrue(out.startswith(b"\n\n") and out.endswith(b"\n\n\n"), out)
+
+    def test_anything_else_is_one_line_of_error_and_status_1(self):
+        root = self.machine("laptop")
+        cases = [
+            [],
+            ["-command"],
+            ["-Command", CPU_COMMAND],
+            ["-command", CPU_COMMAND, "extra"],
+            ["-command", CPU_COMMAND + " "],
+            ["-command", CPU_COMMAND.lower()],
+            ["-command", "Get-Process"],
+            [CPU_COMMAND],
+        ]
+        for args in cases:
+            with self.subTest(args=args):
+                status, out, err = self.run_standin(args, root)
+                self.assertEqual(status, 1)
+                self.assertEqual(out, b"")
+                self.assertEqual(err.count(b"\n"), 1, err)
+                self.assertTrue(err.endswith(b"\n"), err)
+
+    def test_sources_it_cannot_read_fail_the_query(self):
+        empty = self.root / "empty"
+        empty.mkdir()
+        status, out, err = self.run_standin(["-command", CPU_COMMAND], str(empty))
+        self.assertEqual((status, out), (1, b""))
+        self.assertIn(b"CPU", err)
+
+
+class Installed(StandinCase):
+    """cmake --install into a fresh prefix, then the command a user runs."""
+
+    def setUp(self):
+        super().setUp()
+        self.prefix = self.root / "prefix"
+        p = subprocess.run([CMAKE, "--install", BUILD_DIR, "--prefix", str(self.prefix)],
+                           capture_output=True, timeout=120)
+        self.assertEqual(p.returncode, 0, p.stdout + p.stderr)
+
+    def test_layout_keeps_the_standin_out_of_bin(self):
+        self.assertEqual(sorted(os.listdir(self.prefix / "bin")), ["hwsummary"])
+        private = self.prefix / "libexec" / "hwsummary"
+        self.assertEqual(sorted(os.listdir(private)), ["hwsummary", "powershell"])
+        for program in (self.prefix / "bin" / "hwsummary", private / "powershell"):
+            self.assertTrue(os.access(program, os.X_OK), program)
+
+    def test_installed_command_reaches_the_standin_without_path_changes(self):
+        command = str(self.prefix / "bin" / "hwsummary")
+        env = self.standin_env(SYSTEM_PATH, self.machine("server"))
+        self.assert_report(self.run_until_lines(4, argv=[command], env=env),
+                           MACHINE_LINES["server"])
+        # Through a link to it from elsewhere, as package managers and users make them.
+        link = self.root / "links" / "hwsummary"
+        link.parent.mkdir()
+        link.symlink_to(command)
+        self.assert_report(self.run_until_lines(4, argv=[str(link)], env=env),
+                           MACHINE_LINES["server"])
+
+    def test_installed_command_on_this_machine(self):
+        command = str(self.prefix / "bin" / "hwsummary")
+        run = self.run_until_lines(4, argv=[command], env=self.standin_env(SYSTEM_PATH))
+        self.assertEqual(run.status, 0, run.stderr)
+        self.assertEqual(run.lines[0], BANNER)
+        self.assertEqual(sorted(line.split(":", 1)[0] for line in run.lines[1:4]),
+                         ["CPU", "Disk", "Memory"])
+
+
+if __name__ == "__main__":
+    unittest.main()
