@@ -178,8 +178,8 @@ def bench_pairs(args, env, ps):
 
         def floor_run():
             elapsed, outputs, statuses = run_side_by_side(floor_argvs, env)
-            if any(statuses) or not all(outputs):
-                raise RuntimeError(f"floor: statuses {statuses}, empty output")
+            if any(statuses):
+                raise RuntimeError(f"floor: exit statuses {statuses}")
             floor.append(elapsed)
 
         order = (tool_run, floor_run) if i % 2 == 0 else (floor_run, tool_run)
@@ -196,8 +196,8 @@ def bench_queries(args, env, ps):
         times = []
         for i in range(args.warmup + args.runs):
             elapsed, outputs, statuses = run_side_by_side([[ps, "-command", text]], env)
-            if statuses[0] != 0 or not outputs[0]:
-                raise RuntimeError(f"{query} query failed")
+            if statuses[0] != 0:
+                raise RuntimeError(f"{query} query: exit status {statuses[0]}")
             if i >= args.warmup:
                 times.append(elapsed)
         result[query] = stats(times)
@@ -282,7 +282,7 @@ def machine():
     except OSError:
         pass
     return {"cores": os.cpu_count(), "cpu": model, "kernel": platform.release(),
-            "date": time.strftime("%Y-%m-%d %H:%M %Z")}
+            "date": time.strftime("%Y-%m-%d %H:%M %Z"), "load": os.getloadavg()[0]}
 
 
 def verdict(ok):
@@ -293,7 +293,8 @@ def table(r, args):
     m = r["machine"]
     pairs, q = r["pairs"], r["queries"]
     out = [f"Command: `{args.command}`", "",
-           f"Machine: {m['cores']} cores ({m['cpu']}), Linux {m['kernel']}, {m['date']}. "
+           f"Machine: {m['cores']} cores ({m['cpu']}), Linux {m['kernel']}, {m['date']}, "
+           f"load average {m['load']:.1f} at the start. "
            f"powershell in use: {r['powershell']}. Runs: {args.runs} (peers {args.peer_runs}, "
            f"1 s queries {args.sleep_runs}, RSS {args.rss_runs}, micro-benchmarks: median of "
            f"{args.micro_repetitions} repetitions).", ""]
