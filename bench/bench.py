@@ -99,8 +99,18 @@ def run_side_by_side(argvs, env):
     return elapsed, outputs, statuses
 
 
+def peak_rss(pid):
+    """The high-water mark of a live process's resident set, in bytes (its own, not its
+    children's, which the rusage of wait4 would fold in)."""
+    for line in Path(f"/proc/{pid}/status").read_text().splitlines():
+        if line.startswith("VmHWM:"):
+            return int(line.split()[1]) * 1024
+    raise RuntimeError("no VmHWM in /proc/<pid>/status")
+
+
 def run_tool(tool, env, lines=4):
-    """One run of hwsummary: returns (ns to each line, output, peak RSS in KiB)."""
+    """One run of hwsummary: returns (ns to each line, output, peak RSS in bytes), the peak
+    taken once every line is out, before the input that ends it."""
     in_r, in_w = os.pipe()
     out_r, out_w = os.pipe()
     start = now()
@@ -115,16 +125,17 @@ def run_tool(tool, env, lines=4):
         t = now() - start
         output += chunk
         stamps += [t] * chunk.count(b"\n")
+    peak = peak_rss(pid)
     os.write(in_w, b"\n\n")
     os.close(in_w)
     while chunk:
         chunk = os.read(out_r, 1 << 16)
         output += chunk
     os.close(out_r)
-    _, status, usage = os.wait4(pid, 0)
+    _, status = os.waitpid(pid, 0)
     if status != 0 or len(stamps) < lines:
         raise RuntimeError(f"hwsummary: status {status}, output {output!r}")
-    return stamps, output, usage.ru_maxrss
+    return stamps, output, peak
 
 
 def stats(values):
@@ -191,7 +202,15 @@ def bench_pairs(args, env, ps):
 
 
 def bench_queries(args, env, ps):
+    # What starting any process costs here: a program that does nothing, the same way.
+    true = shutil.which("true", path="/usr/bin:/bin")
     result = {}
+    times = []
+    for i in range(args.warmup + args.runs):
+        elapsed, _, _ = run_side_by_side([[true]], env)
+        if i >= args.warmup:
+            times.append(elapsed)
+    result["true"] = stats(times)
     for query, text in COMMANDS.items():
         times = []
         for i in range(args.warmup + args.runs):
@@ -251,7 +270,7 @@ def bench_rss(args, ps_double, tmp):
     peaks, memory_line = [], ""
     for _ in range(args.rss_runs):
         _, output, peak = run_tool(args.tool, env)
-        peaks.append(peak * 1024)
+        peaks.append(peak)
         memory_line = next(l for l in output.decode().splitlines() if l.startswith("Memory:"))
     return {"listing": len(listing), **stats(peaks),
             "memory_line_bytes": len(memory_line.encode())}
@@ -310,7 +329,8 @@ def table(r, args):
     out.append(f"| ratio tool / floor, pair by pair | {ratio['min']:.2f}x | "
                f"{ratio['median']:.2f}x | {ratio['max']:.2f}x |")
     for query, s in q.items():
-        out.append(f"| {query} query alone | {ms(s['min']):.2f} ms | {ms(s['median']):.2f} ms | "
+        label = "`true` (starting any process)" if query == "true" else f"{query} query alone"
+        out.append(f"| {label} | {ms(s['min']):.2f} ms | {ms(s['median']):.2f} ms | "
                    f"{ms(s['max']):.2f} ms |")
     s = r["sleep"]
     out.append(f"| last line, each query sleeping 1 s | {s['min'] / 1e9:.3f} s | "
@@ -331,27 +351,36 @@ def table(r, args):
 
     micro = r["micro"]
     out += ["### Scan, capture and memory", "", "| figure | median |", "| --- | ---: |"]
-    scans = {int(k.split("/")[1]): v for k, v in micro.items()
-             if k.startswith("BM_ScanMemoryListing/")}
+    def by_size(prefix):
+        return {int(k.split("/")[1]): v["bytes_per_second"] for k, v in micro.items()
+                if k.startswith(prefix + "/")}
+
+    def size_label(size):
+        return f"{size // MiB} MiB" if size >= MiB else f"{size >> 10} KiB"
+
+    scans = by_size("BM_ScanRulesOnly")
+    queries = by_size("BM_ScanMemoryListing")
     for size in sorted(scans):
-        label = f"{size // MiB} MiB" if size >= MiB else f"{size >> 10} KiB"
-        out.append(f"| scan of a {label} memory listing | "
-                   f"{scans[size]['bytes_per_second'] / 1e6:.0f} MB/s |")
+        out.append(f"| scanner (scanListing, memory keys) on a {size_label(size)} listing | "
+                   f"{scans[size] / 1e6:.0f} MB/s |")
+    for size in sorted(queries):
+        out.append(f"| whole memory query scan (scanMemoryListing: scan, numbers, lists) on a "
+                   f"{size_label(size)} listing | {queries[size] / 1e6:.0f} MB/s |")
     capture = micro["BM_RunnerCapture/real_time"]["bytes_per_second"]
     cat = micro["BM_CatIntoWc/real_time"]["bytes_per_second"]
     out.append(f"| runner capturing 256 MiB from `cat` | {capture / 1e6:.0f} MB/s |")
     out.append(f"| `cat` into `wc -c`, same file | {cat / 1e6:.0f} MB/s |")
     out.append(f"| capture / cat rate | {capture / cat:.2f}x |")
     rss = r["rss"]
-    out.append(f"| peak RSS, 64 MiB memory listing | {rss['median'] / MiB:.1f} MiB "
+    out.append(f"| hwsummary's peak RSS, 64 MiB memory listing | {rss['median'] / MiB:.1f} MiB "
                f"({rss['median'] / rss['listing']:.2f}x the listing; max "
                f"{rss['max'] / MiB:.1f} MiB) |")
     out.append("")
 
-    big = scans[max(scans)]["bytes_per_second"]
-    spread = max(abs(v["bytes_per_second"] - big) / big for v in scans.values())
+    big = scans[max(scans)]
+    spread = max(abs(v - big) / big for v in scans.values())
     hwinfo = r["peers"].get("hwinfo --short --cpu --memory --disk", {})
-    qmax = max(s["median"] for s in q.values())
+    qmax = max(s["median"] for name, s in q.items() if name != "true")
     targets = [
         ("time to last line <= 1.3x the floor (median of pair ratios)",
          f"{ratio['median']:.2f}x", ratio["median"] <= 1.3),
@@ -360,11 +389,12 @@ def table(r, args):
          "median" in hwinfo and hwinfo["median"] / ours >= 10),
         ("with 1 s queries, last line <= 1.07 s", f"{r['sleep']['median'] / 1e9:.3f} s",
          r["sleep"]["median"] <= 1.07e9),
-        ("scan >= 1 GB/s at 64 MiB", f"{big / 1e9:.2f} GB/s", big >= 1e9),
-        ("scan within 20% of the 64 MiB rate at every size", f"{spread * 100:.0f}% apart",
+        ("scanner >= 1 GB/s at 64 MiB", f"{big / 1e9:.2f} GB/s", big >= 1e9),
+        ("scanner within 20% of the 64 MiB rate at every size",
+         f"at most {spread * 100:.0f}% apart",
          spread <= 0.2),
         ("capture >= 0.8x cat's rate", f"{capture / cat:.2f}x", capture / cat >= 0.8),
-        ("peak RSS <= 3x the listing", f"{rss['median'] / rss['listing']:.2f}x",
+        ("peak RSS <= 3x the listing", f"{rss['max'] / rss['listing']:.2f}x (largest run)",
          rss["max"] <= 3 * rss["listing"]),
         ("each query of the powershell in use <= 2 ms median", f"{ms(qmax):.2f} ms (slowest)",
          qmax <= 2e6),

@@ -33,3 +33,10 @@ printf '%s' "$out"
 for label in CPU Memory Disk; do
     grep -q "^$label:" <<<"$out" || { echo "run.sh printed no $label line" >&2; exit 1; }
 done
+
+# == bench: the micro-benchmarks are built, not run, so they keep compiling; timing is
+# scripts/bench.sh's job, never the test suite's.
+echo "== bench: micro-benchmarks build"
+need_packages libbenchmark-dev
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j "$(jobs)" --target hwsummary_bench hwsummary_listing_gen
