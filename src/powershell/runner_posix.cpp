@@ -90,15 +90,21 @@ void adviseLargePages(std::string& buffer) {
 
 // Reads what one pipe has into its sink. The read goes straight into the sink's spare room
 // when there is a fair amount of it; otherwise into `scratch` first, so that the read that
-// only finds the end of the output never makes the sink grow. Returns the byte count of the
-// read (0 at end of file) or -1 with errno set.
-ssize_t readInto(int fd, std::string& sink, std::span<char> scratch) {
+// only finds the end of the output never makes the sink grow. A direct read asks for `want`
+// bytes, which doubles (up to maxDirectRead) while reads come back full and falls back to
+// the scratch size when they do not, so a child writing in small pieces never has the room
+// for a large read cleared again and again. Returns the byte count of the read (0 at end of
+// file) or -1 with errno set.
+ssize_t readInto(int fd, std::string& sink, std::span<char> scratch, std::size_t& want) {
     const std::size_t used = sink.size();
     const std::size_t spare = sink.capacity() - used;
     if (spare >= scratch.size()) {
-        sink.resize(used + std::min(spare, maxDirectRead));
-        const ssize_t got = ::read(fd, sink.data() + used, sink.size() - used);
+        const std::size_t asked = std::min(spare, std::max(want, scratch.size()));
+        sink.resize(used + asked);
+        const ssize_t got = ::read(fd, sink.data() + used, asked);
         sink.resize(used + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+        want = static_cast<std::size_t>(got) == asked ? std::min(2 * asked, maxDirectRead)
+                                                      : scratch.size();
         return got;
     }
     const ssize_t got = ::read(fd, scratch.data(), scratch.size());
@@ -118,6 +124,7 @@ int readBoth(int outFd, int errFd, std::string& output, std::string& errorOutput
     pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
     std::string* sinks[2] = {&output, &errorOutput};
     std::vector<char> scratch(readChunk);
+    std::size_t want[2] = {readChunk, readChunk};
     int open = 2;
     while (open > 0) {
         const int ready = ::poll(fds, 2, -1);
@@ -132,7 +139,7 @@ int readBoth(int outFd, int errFd, std::string& output, std::string& errorOutput
                 continue;
             }
             std::string& sink = *sinks[i];
-            const ssize_t got = readInto(fds[i].fd, sink, scratch);
+            const ssize_t got = readInto(fds[i].fd, sink, scratch, want[i]);
             if (got < 0) {
                 if (errno == EINTR || errno == EAGAIN) {
                     continue;

@@ -132,6 +132,20 @@ TEST_F(RunnerTest, OutputIsCapturedByteForByteAtEverySize) {
     }
 }
 
+TEST_F(RunnerTest, OutputWrittenInSmallPiecesIsCapturedWhole) {
+    // One write per line, well past the size where reads go straight into the output buffer.
+    const RunResult r = runProgram(
+        script("lines", "i=0; while [ $i -lt 30000 ]; do echo \"line $i\"; i=$((i+1)); done\n"),
+        {});
+    EXPECT_EQ(r.err, "");
+    std::string expected;
+    for (int i = 0; i < 30000; ++i) {
+        expected += "line " + std::to_string(i) + "\n";
+    }
+    EXPECT_EQ(r.output.size(), expected.size());
+    EXPECT_TRUE(r.output == expected);
+}
+
 TEST_F(RunnerTest, ALingeringChildDoesNotHoldUpCallsMadeAtTheSameMoment) {
     // If a quick call's pipe ends leaked into a slow child, the quick call's read would not see
     // end of file until the slow child ended.
