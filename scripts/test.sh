@@ -54,3 +54,10 @@ cpack --preset windows >/dev/null
 python3 -c 'import glob, sys, zipfile
 names = zipfile.ZipFile(glob.glob("build/windows/hwsummary-*-windows-x64.zip")[0]).namelist()
 sys.exit(0 if "hwsummary.exe" in names else "hwsummary.exe is not in the package")'
+
+# == bench: the micro-benchmarks are built, not run, so they keep compiling; timing is
+# scripts/bench.sh's job, never the test suite's.
+echo "== bench: micro-benchmarks build"
+need_packages libbenchmark-dev
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j "$(jobs)" --target hwsummary_bench hwsummary_listing_gen
