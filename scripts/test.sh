@@ -55,6 +55,13 @@ python3 -c 'import glob, sys, zipfile
 names = zipfile.ZipFile(glob.glob("build/windows/hwsummary-*-windows-x64.zip")[0]).namelist()
 sys.exit(0 if "hwsummary.exe" in names else "hwsummary.exe is not in the package")'
 
+# == bench: the micro-benchmarks are built, not run, so they keep compiling; timing is
+# scripts/bench.sh's job, never the test suite's.
+echo "== bench: micro-benchmarks build"
+need_packages libbenchmark-dev
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j "$(jobs)" --target hwsummary_bench hwsummary_listing_gen
+
 # == Reliability: the whole suite under ThreadSanitizer, then the fuzz targets for a bounded
 # time each (scripts/fuzz.sh runs them longer).
 echo "== tsan"

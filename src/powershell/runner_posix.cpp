@@ -1,12 +1,16 @@
 #include "powershell/runner.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <span>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +24,9 @@ namespace {
 // How much of the child's error output travels with an error.
 constexpr std::size_t errorDetailLimit = 4096;
 constexpr std::size_t readChunk = 1 << 16;
+// The most one read takes straight into an output buffer, and the room asked for in the pipe
+// from the child's standard output: large outputs then come in fewer, larger reads.
+constexpr std::size_t maxDirectRead = 1 << 20;
 
 class FileDescriptor {
 public:
@@ -61,10 +68,63 @@ std::string withDetail(std::string message, std::string_view errorOutput) {
     return message;
 }
 
+// Asks for large pages under a big output buffer, so that filling it takes a few page faults
+// instead of one per 4 KiB. Only advice: where it is not taken, nothing changes.
+void adviseLargePages(std::string& buffer) {
+#if defined(MADV_HUGEPAGE)
+    constexpr std::size_t largePage = 2 << 20;
+    if (buffer.capacity() < 2 * largePage) {
+        return;
+    }
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(buffer.data());
+    const std::uintptr_t first = (start + page - 1) / page * page;
+    const std::uintptr_t end = (start + buffer.capacity()) / page * page;
+    if (end > first) {
+        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    }
+#else
+    (void)buffer;
+#endif
+}
+
+// Reads what one pipe has into its sink. The read goes straight into the sink's spare room
+// when there is a fair amount of it; otherwise into `scratch` first, so that the read that
+// only finds the end of the output never makes the sink grow. A direct read asks for `want`
+// bytes, which doubles (up to maxDirectRead) while reads come back full and falls back to
+// the scratch size when they do not, so a child writing in small pieces never has the room
+// for a large read cleared again and again. Returns the byte count of the read (0 at end of
+// file) or -1 with errno set.
+ssize_t readInto(int fd, std::string& sink, std::span<char> scratch, std::size_t& want) {
+    const std::size_t used = sink.size();
+    const std::size_t spare = sink.capacity() - used;
+    if (spare >= scratch.size()) {
+        const std::size_t asked = std::min(spare, std::max(want, scratch.size()));
+        sink.resize(used + asked);
+        const ssize_t got = ::read(fd, sink.data() + used, asked);
+        sink.resize(used + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+        want = static_cast<std::size_t>(got) == asked ? std::min(2 * asked, maxDirectRead)
+                                                      : scratch.size();
+        return got;
+    }
+    const ssize_t got = ::read(fd, scratch.data(), scratch.size());
+    if (got > 0) {
+        if (spare < static_cast<std::size_t>(got)) {
+            // Grown by doubling, as the string would, but with large pages asked for.
+            sink.reserve(std::max(2 * sink.capacity(), used + static_cast<std::size_t>(got)));
+            adviseLargePages(sink);
+        }
+        sink.append(scratch.data(), static_cast<std::size_t>(got));
+    }
+    return got;
+}
+
 // Reads both pipes together until both reach end of file. Returns 0 or the errno of a failure.
 int readBoth(int outFd, int errFd, std::string& output, std::string& errorOutput) {
     pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
     std::string* sinks[2] = {&output, &errorOutput};
+    std::vector<char> scratch(readChunk);
+    std::size_t want[2] = {readChunk, readChunk};
     int open = 2;
     while (open > 0) {
         const int ready = ::poll(fds, 2, -1);
@@ -79,17 +139,13 @@ int readBoth(int outFd, int errFd, std::string& output, std::string& errorOutput
                 continue;
             }
             std::string& sink = *sinks[i];
-            const std::size_t used = sink.size();
-            sink.resize(used + readChunk);
-            const ssize_t got = ::read(fds[i].fd, sink.data() + used, readChunk);
+            const ssize_t got = readInto(fds[i].fd, sink, scratch, want[i]);
             if (got < 0) {
-                sink.resize(used);
                 if (errno == EINTR || errno == EAGAIN) {
                     continue;
                 }
                 return errno;
             }
-            sink.resize(used + static_cast<std::size_t>(got));
             if (got == 0) {
                 fds[i].fd = -1;
                 --open;
@@ -150,6 +206,10 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
     if (!openPipe(outRead, outWrite) || !openPipe(errRead, errWrite)) {
         return {"", errnoText("pipe", errno)};
     }
+#if defined(F_SETPIPE_SZ)
+    // A larger pipe lets the child write on while the tool reads; refused sizes change nothing.
+    ::fcntl(outRead.get(), F_SETPIPE_SZ, static_cast<int>(maxDirectRead));
+#endif
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

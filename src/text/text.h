@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,14 @@ bool isUnicodeSpace(char32_t codePoint);
 
 // Removes Unicode white space from both ends. Invalid bytes are not white space.
 std::string_view trimUnicodeSpace(std::string_view text);
+
+// The first position at or after `from` where any of `keys` starts, or npos: the least of
+// text.find(key, from) over the keys. An empty key is found at `from`. Long texts are searched
+// many start positions at a time, testing each key's first and last bytes before comparing it
+// whole; that takes at most maxFindAnyKeys keys (more are searched one position at a time).
+inline constexpr std::size_t maxFindAnyKeys = 8;
+std::size_t findAnyText(std::string_view text, std::span<const std::string_view> keys,
+                        std::size_t from = 0);
 
 // Parses an optional sign followed by ASCII digits only. Anything else (including the empty
 // text) gives 0; a value out of range gives the nearest 64-bit limit.

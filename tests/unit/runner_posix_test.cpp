@@ -134,6 +134,39 @@ TEST_F(RunnerTest, TheChildGetsNoDescriptorOfTheToolButItsStandardStreams) {
     }
 }
 
+TEST_F(RunnerTest, OutputIsCapturedByteForByteAtEverySize) {
+    // Sizes around the points where the capture changes how it reads and grows its buffer,
+    // with bytes that differ from place to place so a misplaced or lost piece shows.
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{65535},
+                                   std::size_t{65536}, std::size_t{65537}, std::size_t{1} << 20,
+                                   (std::size_t{1} << 20) + 1, (std::size_t{5} << 20) + 7}) {
+        std::string data(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) {
+            data[i] = static_cast<char>((i * 7 + i / 4096) % 251);
+        }
+        const fs::path file = dir_ / "data";
+        std::ofstream(file, std::ios::binary) << data;
+        const RunResult r = runProgram(script("cat-data", "cat '" + file.string() + "'\n"), {});
+        EXPECT_EQ(r.err, "") << size;
+        EXPECT_EQ(r.output.size(), size);
+        EXPECT_TRUE(r.output == data) << "bytes differ for size " << size;
+    }
+}
+
+TEST_F(RunnerTest, OutputWrittenInSmallPiecesIsCapturedWhole) {
+    // One write per line, well past the size where reads go straight into the output buffer.
+    const RunResult r = runProgram(
+        script("lines", "i=0; while [ $i -lt 30000 ]; do echo \"line $i\"; i=$((i+1)); done\n"),
+        {});
+    EXPECT_EQ(r.err, "");
+    std::string expected;
+    for (int i = 0; i < 30000; ++i) {
+        expected += "line " + std::to_string(i) + "\n";
+    }
+    EXPECT_EQ(r.output.size(), expected.size());
+    EXPECT_TRUE(r.output == expected);
+}
+
 TEST_F(RunnerTest, ALingeringChildDoesNotHoldUpCallsMadeAtTheSameMoment) {
     // If a quick call's pipe ends leaked into a slow child, the quick call's read would not see
     // end of file until the slow child ended.

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Reproduces every figure of BENCHMARKS.md and writes them into it: builds the `bench` preset,
+# installs the peer tools it compares against (skipped with a note where one cannot be had),
+# then runs bench/bench.py. Not part of the test suite.
+#
+# The tool and the floor are timed with the powershell in HWSUMMARY_BENCH_POWERSHELL_DIR (a
+# folder holding a `powershell`); by default the stand-in's build folder when it has been
+# built, else the test double answering the sample listings. Extra arguments go to
+# bench/bench.py (for example --runs 20 or --no-peers).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/lib.sh
+
+need_packages cmake make g++ libgtest-dev libbenchmark-dev python3 util-linux
+for peer in hwinfo lshw inxi; do
+    need_packages "$peer" || echo "bench: $peer cannot be installed; it is skipped" >&2
+done
+
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j "$(jobs)" >/dev/null
+
+build=build/bench
+ps_dir=${HWSUMMARY_BENCH_POWERSHELL_DIR:-}
+if [ -z "$ps_dir" ] && [ -x "$build/standin/bin/powershell" ]; then
+    ps_dir=$build/standin/bin
+fi
+
+exec python3 bench/bench.py \
+    --tool "$build/hwsummary" \
+    --double "$build/tests/double/powershell" \
+    --micro "$build/bench/hwsummary_bench" \
+    --listing-gen "$build/bench/hwsummary_listing_gen" \
+    ${ps_dir:+--powershell-dir "$ps_dir"} \
+    --json "$build/bench.json" \
+    --command "bash scripts/bench.sh${*:+ $*}" \
+    "$@"
