@@ -34,8 +34,9 @@ TEST(StartChannel, EachSendPairsWithOneReceiver) {
     }
     for (int i = 0; i < 3; ++i) {
         ch.send(1);
-        // A completed send means its value has been taken by exactly one receiver.
-        EXPECT_GE(received.load() + 1, i + 1);
+        // Each send releases one receiver only. (A receiver adds its value after taking it, so
+        // the count may lag behind the sends that have completed; it can never run ahead.)
+        EXPECT_LE(received.load(), i + 1);
     }
     for (auto& r : receivers) {
         r.join();
