@@ -8,7 +8,7 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "text/text.h"
+#include "text/utf8_stream.h"
 
 namespace hwsummary {
 
@@ -51,8 +51,8 @@ int readByte() {
 // out in several parts, and another task's line must not land between them.
 std::mutex outputLock;
 
-// A byte read past the end of an invalid sequence, handed out by the next read.
-int pendingByte = -1;
+// Standard input's bytes as characters; only the main flow reads it.
+Utf8StreamDecoder inputDecoder;
 
 } // namespace
 
@@ -87,33 +87,7 @@ void writeOutput(std::string_view utf8Line) {
 }
 
 long readInputCodePoint() {
-    int first = pendingByte;
-    pendingByte = -1;
-    if (first < 0) {
-        first = readByte();
-    }
-    if (first < 0) {
-        return -1;
-    }
-    const std::size_t length = utf8SequenceLength(static_cast<unsigned char>(first));
-    if (length <= 1) {
-        return first;
-    }
-    char bytes[4] = {static_cast<char>(first)};
-    for (std::size_t i = 1; i < length; ++i) {
-        const int next = readByte();
-        if (next < 0) {
-            return first;
-        }
-        bytes[i] = static_cast<char>(next);
-        if ((next & 0xC0) != 0x80) {
-            // Not a continuation: the lead byte stands alone and this byte starts anew.
-            pendingByte = next;
-            return first;
-        }
-    }
-    const Utf8Char c = decodeUtf8(std::string_view(bytes, length));
-    return c.valid ? static_cast<long>(c.codePoint) : first;
+    return inputDecoder.next(readByte);
 }
 
 void endProcess(int status) {

@@ -5,8 +5,8 @@
 
 #include <windows.h>
 
-#include "text/text.h"
 #include "text/utf16.h"
+#include "text/utf8_stream.h"
 
 namespace hwsummary {
 
@@ -42,8 +42,11 @@ int readConsoleUnit(HANDLE in) {
     return static_cast<int>(unit);
 }
 
-// A byte or code unit read past the end of the character it followed, handed out next.
+// A code unit read past an unpaired surrogate, handed out next.
 int pending = -1;
+
+// A pipe's or file's bytes as characters.
+Utf8StreamDecoder inputDecoder;
 
 long readConsoleCodePoint(HANDLE in) {
     int first = pending;
@@ -61,36 +64,6 @@ long readConsoleCodePoint(HANDLE in) {
     // An unpaired high surrogate stands alone; what followed it starts anew.
     pending = second;
     return first;
-}
-
-long readUtf8CodePoint(HANDLE in) {
-    int first = pending;
-    pending = -1;
-    if (first < 0) {
-        first = readByte(in);
-    }
-    if (first < 0) {
-        return -1;
-    }
-    const std::size_t length = utf8SequenceLength(static_cast<unsigned char>(first));
-    if (length <= 1) {
-        return first;
-    }
-    char bytes[4] = {static_cast<char>(first)};
-    for (std::size_t i = 1; i < length; ++i) {
-        const int next = readByte(in);
-        if (next < 0) {
-            return first;
-        }
-        bytes[i] = static_cast<char>(next);
-        if ((next & 0xC0) != 0x80) {
-            // Not a continuation: the lead byte stands alone and this byte starts anew.
-            pending = next;
-            return first;
-        }
-    }
-    const Utf8Char c = decodeUtf8(std::string_view(bytes, length));
-    return c.valid ? static_cast<long>(c.codePoint) : first;
 }
 
 } // namespace
@@ -141,7 +114,8 @@ long readInputCodePoint() {
     }
     // On a console the characters come as UTF-16, decoded whatever the code page; a pipe or
     // file holds UTF-8.
-    return isConsole(in) ? readConsoleCodePoint(in) : readUtf8CodePoint(in);
+    return isConsole(in) ? readConsoleCodePoint(in)
+                         : inputDecoder.next([in] { return readByte(in); });
 }
 
 void endProcess(int status) {
