@@ -11,7 +11,7 @@ import unittest
 from pathlib import Path
 
 from harness import FIXTURES, QUERIES, SAMPLE_LINES
-from wine_harness import EMPTY_LINES, WineEndToEnd, windows_path
+from wine_harness import EMPTY_LINES, WineEndToEnd, note_status, windows_path
 
 SAMPLE = {q: next(l for l in SAMPLE_LINES if l.lower().startswith(q)) for q in QUERIES}
 EMPTY = {q: next(l for l in EMPTY_LINES if l.lower().startswith(q)) for q in QUERIES}
@@ -153,7 +153,7 @@ class StreamFaults(WindowsFaultTable):
         self.assertIsNone(proc.poll(), "still waiting for input")
         proc.stdin.write(b"\r\n\r\n")
         proc.stdin.flush()
-        self.assertEqual(proc.wait(timeout=30), 0)
+        self.assertEqual(note_status(proc.wait(timeout=30)), 0)
         self.assertEqual((self.root / "stderr").read_bytes(), b"", "no crash report")
 
     def wait_for_the_three_children(self):
@@ -165,7 +165,7 @@ class StreamFaults(WindowsFaultTable):
 
     def test_standard_input_not_open_ends_at_once(self):
         proc = self.start_with("<&-", stdin=subprocess.DEVNULL)
-        self.assertEqual(proc.wait(timeout=30), 0)
+        self.assertEqual(note_status(proc.wait(timeout=30)), 0)
 
     def test_standard_output_on_a_full_device(self):
         with open("/dev/full", "wb") as full:

@@ -10,7 +10,9 @@ import os
 import pty
 import re
 import select
+import signal
 import subprocess
+import sys
 import threading
 import time
 from pathlib import Path
@@ -22,6 +24,18 @@ ENV_EXEC = os.environ["HWSUMMARY_ENV_EXEC"]
 WINESERVER_CANDIDATES = ("wineserver64", "wineserver")
 
 EMPTY_LINES = {"CPU:0 *  核 线程", "Memory:未检测到内存条", "Disk:未检测到硬盘"}
+
+# Printed when the Unix process of a Wine program died of SIGSEGV. Wine's own teardown does that
+# now and then after the program has ended itself; a crash inside the program would instead end
+# it with a Windows exception code. run_wine_suite.py reruns a module that failed after it once.
+WINE_SIGSEGV_MARK = "wine process died of SIGSEGV"
+
+
+def note_status(status: int) -> int:
+    if status == -signal.SIGSEGV:
+        sys.stderr.write(f"\n{WINE_SIGSEGV_MARK}\n")
+        sys.stderr.flush()
+    return status
 
 
 def windows_path(path) -> str:
@@ -82,7 +96,7 @@ class Session:
         self.proc.stdin.flush()
 
     def finish(self, timeout: float = 30) -> Run:
-        status = self.proc.wait(timeout=timeout)
+        status = note_status(self.proc.wait(timeout=timeout))
         elapsed = time.monotonic() - self.started
         self.reader.join(timeout)
         for stream in (self.proc.stdin, self.proc.stdout):
@@ -137,7 +151,7 @@ class ConsoleSession:
         deadline = time.monotonic() + timeout
         while self.proc.poll() is None and time.monotonic() < deadline:
             self._read(0.1)
-        return self.proc.wait(timeout=1)
+        return note_status(self.proc.wait(timeout=1))
 
     def close(self):
         if self.proc.poll() is None:
