@@ -56,9 +56,9 @@ class WindowsFaultTable(WineEndToEnd):
 
 class ChildFaults(WindowsFaultTable):
     # (fault, query, what the double is told, the query's line or None when it never comes)
-    # (A child ended by TerminateProcess is left out for now: in about one run in ten under
-    # Wine, the Wine process of hwsummary.exe itself died of SIGSEGV at the two Enters.)
     ROWS = [
+        ("ended by TerminateProcess after writing its listing", "memory",
+         {"terminate": 0xC000013A}, EMPTY["memory"]),
         ("64 MiB on its error output, then its listing", "cpu",
          {"stderr": b"e" * MIB, "stderr-times": 64}, SAMPLE["cpu"]),
         ("64 MiB on its error output, then exit status 1", "disk",
