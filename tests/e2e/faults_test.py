@@ -14,9 +14,10 @@ import time
 import unittest
 from pathlib import Path
 
-from harness import BANNER, BIN, DOUBLE_DIR, FIXTURES, QUERIES, SAMPLE_LINES, EndToEnd, Session
+from harness import (BANNER, BIN, DOUBLE_DIR, FIXTURES, QUERIES, SAMPLE_BY_QUERY,
+                     ChildFaultRows, EndToEnd, Session)
 
-SAMPLE = {q: next(l for l in SAMPLE_LINES if l.lower().startswith(q)) for q in QUERIES}
+SAMPLE = SAMPLE_BY_QUERY
 EMPTY = {"cpu": "CPU:0 *  核 线程", "memory": "Memory:未检测到内存条", "disk": "Disk:未检测到硬盘"}
 MIB = 1 << 20
 # Far more than any row needs; only reached when the tool hangs.
@@ -65,7 +66,7 @@ class FaultTable(EndToEnd):
             self.assertNotEqual(fds["1"], fds["2"], "output and error output are apart")
 
 
-class ChildFaults(FaultTable):
+class ChildFaults(ChildFaultRows, FaultTable):
     # (fault, query, what the double is told, the query's line or None when it never comes)
     ROWS = [
         ("killed by SIGKILL after writing its listing", "memory", {"signal": 9}, EMPTY["memory"]),
@@ -82,22 +83,6 @@ class ChildFaults(FaultTable):
         ("writes its listing and never exits", "cpu", {"hang": 1}, None),
     ]
 
-    def test_rows(self):
-        for fault, query, told, line in self.ROWS:
-            with self.subTest(fault=fault, query=query):
-                row_root = self.root / fault.replace(" ", "-")
-                row_root.mkdir()
-                self.double = type(self.double)(row_root)
-                self.row_doubles.append(self.double)
-                self.double.answer_samples()
-                for what, content in told.items():
-                    self.double.set(query, what, content)
-                shown = dict(SAMPLE)
-                if line is None:
-                    del shown[query]
-                else:
-                    shown[query] = line
-                self.expect_lines_then_end(shown)
 
 
 class ListingFaults(FaultTable):

@@ -22,6 +22,8 @@ SAMPLE_LINES = {
     "Disk:465GB SSD,931GB HDD",
 }
 QUERIES = ("cpu", "memory", "disk")
+# Each query's line for the sample listings.
+SAMPLE_BY_QUERY = {q: next(l for l in SAMPLE_LINES if l.lower().startswith(q)) for q in QUERIES}
 
 
 def _command_texts():
@@ -179,3 +181,28 @@ class Session:
             self.proc.wait()
         for stream in (self.proc.stdin, self.proc.stdout, self.proc.stderr):
             stream.close()
+
+
+class ChildFaultRows:
+    """A fault table of child behaviours, for a test class that has `double`, `row_doubles` and
+    `expect_lines_then_end(shown)`. ROWS holds (fault, query, what the double is told, the
+    query's line or None when it never comes); each row runs with a double of its own."""
+
+    ROWS = []
+
+    def test_rows(self):
+        for fault, query, told, line in self.ROWS:
+            with self.subTest(fault=fault, query=query):
+                row_root = self.root / fault.replace(" ", "-")
+                row_root.mkdir()
+                self.double = type(self.double)(row_root)
+                self.row_doubles.append(self.double)
+                self.double.answer_samples()
+                for what, content in told.items():
+                    self.double.set(query, what, content)
+                shown = dict(SAMPLE_BY_QUERY)
+                if line is None:
+                    del shown[query]
+                else:
+                    shown[query] = line
+                self.expect_lines_then_end(shown)

@@ -10,10 +10,10 @@ import time
 import unittest
 from pathlib import Path
 
-from harness import FIXTURES, QUERIES, SAMPLE_LINES
+from harness import FIXTURES, QUERIES, SAMPLE_BY_QUERY, ChildFaultRows
 from wine_harness import EMPTY_LINES, WineEndToEnd, note_status, windows_path
 
-SAMPLE = {q: next(l for l in SAMPLE_LINES if l.lower().startswith(q)) for q in QUERIES}
+SAMPLE = SAMPLE_BY_QUERY
 EMPTY = {q: next(l for l in EMPTY_LINES if l.lower().startswith(q)) for q in QUERIES}
 MIB = 1 << 20
 
@@ -54,7 +54,7 @@ class WindowsFaultTable(WineEndToEnd):
         return run
 
 
-class ChildFaults(WindowsFaultTable):
+class ChildFaults(ChildFaultRows, WindowsFaultTable):
     # (fault, query, what the double is told, the query's line or None when it never comes)
     ROWS = [
         ("ended by TerminateProcess after writing its listing", "memory",
@@ -70,22 +70,6 @@ class ChildFaults(WindowsFaultTable):
         ("writes its listing and never exits", "cpu", {"hang": 1}, None),
     ]
 
-    def test_rows(self):
-        for fault, query, told, line in self.ROWS:
-            with self.subTest(fault=fault, query=query):
-                row_root = self.root / fault.replace(" ", "-")
-                row_root.mkdir()
-                self.double = type(self.double)(row_root)
-                self.row_doubles.append(self.double)
-                self.double.answer_samples()
-                for what, content in told.items():
-                    self.double.set(query, what, content)
-                shown = dict(SAMPLE)
-                if line is None:
-                    del shown[query]
-                else:
-                    shown[query] = line
-                self.expect_lines_then_end(shown)
 
 
 class ListingFaults(WindowsFaultTable):
