@@ -1,11 +1,12 @@
 #include "disks.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
+#include "ata_model.h"
 #include "sources.h"
 
 namespace hwsummary::standin {
@@ -74,13 +75,152 @@ std::string friendlyName(const std::string& kernelName, std::string_view deviceP
     return kernelName;
 }
 
+// Kernel disk names are printable ASCII ("sda", "nvme0n1", "cciss!c0d0"); a name with a
+// control character, a space or other bytes is no disk of the kernel's, and would break the
+// listing's lines.
+bool isKernelDiskName(std::string_view name) {
+    return !name.empty() &&
+           std::all_of(name.begin(), name.end(), [](char c) { return c > ' ' && c < 0x7F; });
+}
+
+// `prefix` followed by a number and nothing else: the kernel's "fd%d" and "sr%d".
+bool isNumbered(std::string_view name, std::string_view prefix) {
+    return name.size() > prefix.size() && startsWith(name, prefix) &&
+           std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                       isDigit);
+}
+
 bool excludedByName(std::string_view name) {
     // Floppy drives, optical drives, and the boot and replay-protected areas of an eMMC
     // chip, which are parts of the disk listed as mmcblkN.
-    if (startsWith(name, "fd") || startsWith(name, "sr")) {
+    if (isNumbered(name, "fd") || isNumbered(name, "sr")) {
         return true;
     }
     return startsWith(name, "mmcblk") && (contains(name, "boot") || contains(name, "rpmb"));
+}
+
+// What readDisks knows of one entry of /sys/block before it reads the device's attributes.
+struct BlockEntry {
+    std::string name;
+    std::string entry;      // root/sys/block/name
+    std::string devicePath; // the folder the entry links to
+    std::string deviceLink; // the folder its device link leads to; "" without one
+};
+
+// Whether `path` passes through a USB host controller: the kernel names a USB bus's root hub
+// "usbN", and every device on that bus sits beneath it.
+bool underUsb(std::string_view path, std::string_view devicesFolder) {
+    if (!startsWith(path, devicesFolder)) {
+        return false;
+    }
+    path.remove_prefix(devicesFolder.size());
+    while (!path.empty()) {
+        const std::size_t slash = path.find('/');
+        if (isNumbered(path.substr(0, slash), "usb")) {
+            return true;
+        }
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    }
+    return false;
+}
+
+// Whether the SCSI device at `scsiDevice` (".../hostN/targetN:C:T/N:C:T:L") is presented by a
+// hardware RAID controller, whose driver names its SCSI host (hostN/scsi_host/hostN/proc_name).
+// Its logical drives' rotational flag is the controller's answer, not a drive's.
+bool onRaidController(const std::string& scsiDevice) {
+    const std::size_t target = scsiDevice.rfind("/target");
+    const std::size_t host = scsiDevice.rfind("/host", target);
+    if (target == std::string::npos || host == std::string::npos) {
+        return false;
+    }
+    const std::string hostFolder = scsiDevice.substr(0, target);
+    const std::string hostName = hostFolder.substr(host + 1);
+    const std::string driver = readAttribute(hostFolder + "/scsi_host/" + hostName + "/proc_name");
+    for (const std::string_view raid :
+         {"megaraid_sas", "hpsa", "aacraid", "smartpqi", "arcmsr", "3w-9xxx", "3w-sas"}) {
+        if (driver == raid) {
+            return true;
+        }
+    }
+    return false;
+}
+
+BlockEntry blockEntry(const std::string& blockFolder, const std::string& name) {
+    BlockEntry block{name, blockFolder + "/" + name, "", ""};
+    block.devicePath = resolveLink(block.entry);
+    if (block.devicePath.empty()) {
+        block.devicePath = block.entry;
+    }
+    block.deviceLink = resolveLink(block.entry + "/device");
+    return block;
+}
+
+// Whether a block device is a disk that hardware backs and hwsummary lists.
+bool isPhysicalDisk(const BlockEntry& block, const std::string& root) {
+    if (!isKernelDiskName(block.name) || excludedByName(block.name)) {
+        return false;
+    }
+    // The kernel's own devices live under devices/virtual. NVMe namespaces that native
+    // multipath gathers under an NVMe subsystem live there too, but they are disks.
+    if (startsWith(block.devicePath + "/", root + "sys/devices/virtual/") &&
+        !(startsWith(block.name, "nvme") && contains(block.devicePath, "/nvme-subsystem/"))) {
+        return false;
+    }
+    // The paths of a multipath NVMe namespace (nvme0c0n1) stand behind nvme0n1.
+    if (readAttribute(block.entry + "/hidden") == "1") {
+        return false;
+    }
+    // An optical drive under another name: SCSI peripheral type 5.
+    return readAttribute(block.entry + "/device/type") != "5";
+}
+
+// The disk's size in bytes: its count of 512-byte sectors (whatever its logical block size).
+// 0 for no medium (an empty card reader), and for a count whose bytes no 64-bit size holds,
+// which no real disk has.
+std::uint64_t diskBytes(const BlockEntry& block) {
+    unsigned long long sectors = 0;
+    if (!parseUnsigned(readAttribute(block.entry + "/size"), sectors) ||
+        sectors > UINT64_MAX / 512) {
+        return 0;
+    }
+    return sectors * 512;
+}
+
+std::string mediaType(const BlockEntry& block, const std::string& root, std::string_view vendor,
+                      std::string_view model) {
+    if (startsWith(block.name, "nvme")) {
+        return "SSD";
+    }
+    // Where the kernel cannot know, Windows says "Unspecified" too: a hypervisor's disk, a
+    // USB drive (Linux never asks it and leaves the flag at 1) and a RAID controller's volume.
+    const std::string transportPath = block.devicePath + " " + block.deviceLink;
+    if (isVirtualDisk(transportPath, vendor, model) ||
+        underUsb(block.devicePath, root + "sys/devices/") || onRaidController(block.deviceLink)) {
+        return "Unspecified";
+    }
+    const std::string rotational = readAttribute(block.entry + "/queue/rotational");
+    return rotational == "0" ? "SSD" : rotational == "1" ? "HDD" : "Unspecified";
+}
+
+PhysicalDisk describeDisk(const BlockEntry& block, const std::string& root, std::uint64_t size) {
+    PhysicalDisk disk;
+    disk.kernelName = block.name;
+    disk.size = size;
+    const std::string vendor = readAttribute(block.entry + "/device/vendor");
+    std::string model = readAttribute(block.entry + "/device/model");
+    if (!model.empty() && !block.deviceLink.empty()) {
+        // A SATA drive's model cut to 16 characters: its whole model where the kernel has it.
+        std::string full = fullAtaModel(block.deviceLink, model);
+        if (!full.empty()) {
+            model = std::move(full);
+        }
+    } else if (model.empty()) {
+        model = readAttribute(block.entry + "/device/name"); // SD cards and eMMC chips
+    }
+    disk.friendlyName =
+        friendlyName(block.name, block.devicePath + " " + block.deviceLink, vendor, model);
+    disk.mediaType = mediaType(block, root, vendor, model);
+    return disk;
 }
 
 } // namespace
@@ -134,57 +274,15 @@ DisksResult readDisks(const std::string& root) {
         return result;
     }
     std::sort(folder.names.begin(), folder.names.end(), naturalLess);
-    const std::string virtualFolder = root + "sys/devices/virtual/";
     for (const std::string& name : folder.names) {
-        if (excludedByName(name)) {
+        const BlockEntry block = blockEntry(blockFolder, name);
+        if (!isPhysicalDisk(block, root)) {
             continue;
         }
-        const std::string entry = blockFolder + "/" + name;
-        std::string devicePath = resolveLink(entry);
-        if (devicePath.empty()) {
-            devicePath = entry;
+        const std::uint64_t size = diskBytes(block);
+        if (size != 0) {
+            result.disks.push_back(describeDisk(block, root, size));
         }
-        // The kernel's own devices live under devices/virtual. NVMe namespaces that native
-        // multipath gathers under an NVMe subsystem live there too, but they are disks.
-        const bool nvme = startsWith(name, "nvme");
-        if (startsWith(devicePath + "/", virtualFolder) &&
-            !(nvme && contains(devicePath, "/nvme-subsystem/"))) {
-            continue;
-        }
-        // The paths of a multipath NVMe namespace (nvme0c0n1) stand behind nvme0n1.
-        if (readAttribute(entry + "/hidden") == "1") {
-            continue;
-        }
-        // An optical drive under another name: SCSI peripheral type 5.
-        if (readAttribute(entry + "/device/type") == "5") {
-            continue;
-        }
-        unsigned long long sectors = 0;
-        if (!parseUnsigned(readAttribute(entry + "/size"), sectors) || sectors == 0) {
-            continue; // a card reader or drive with no medium in it
-        }
-        PhysicalDisk disk;
-        disk.kernelName = name;
-        disk.size = sectors * 512;
-
-        const std::string vendor = readAttribute(entry + "/device/vendor");
-        std::string model = readAttribute(entry + "/device/model");
-        if (model.empty()) {
-            model = readAttribute(entry + "/device/name"); // SD cards and eMMC chips
-        }
-        const std::string deviceLink = resolveLink(entry + "/device");
-        const std::string transportPath = devicePath + " " + deviceLink;
-        disk.friendlyName = friendlyName(name, transportPath, vendor, model);
-
-        if (nvme) {
-            disk.mediaType = "SSD";
-        } else if (isVirtualDisk(transportPath, vendor, model)) {
-            disk.mediaType = "Unspecified";
-        } else {
-            const std::string rotational = readAttribute(entry + "/queue/rotational");
-            disk.mediaType = rotational == "0" ? "SSD" : rotational == "1" ? "HDD" : "Unspecified";
-        }
-        result.disks.push_back(std::move(disk));
     }
     return result;
 }
