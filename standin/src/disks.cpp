@@ -151,7 +151,8 @@ BlockEntry blockEntry(const std::string& blockFolder, const std::string& name) {
     if (block.devicePath.empty()) {
         block.devicePath = block.entry;
     }
-    block.deviceLink = resolveLink(block.entry + "/device");
+    // Read through the resolved folder: the link is relative to it, not to /sys/block.
+    block.deviceLink = resolveLink(block.devicePath + "/device");
     return block;
 }
 
