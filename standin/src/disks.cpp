@@ -107,21 +107,32 @@ struct BlockEntry {
     std::string deviceLink; // the folder its device link leads to; "" without one
 };
 
-// Whether `path` passes through a USB host controller: the kernel names a USB bus's root hub
-// "usbN", and every device on that bus sits beneath it.
-bool underUsb(std::string_view path, std::string_view devicesFolder) {
+// Whether a folder on `path` below devicesFolder has a name that `test` accepts.
+template <typename Test>
+bool passesThrough(std::string_view path, std::string_view devicesFolder, Test test) {
     if (!startsWith(path, devicesFolder)) {
         return false;
     }
     path.remove_prefix(devicesFolder.size());
     while (!path.empty()) {
         const std::size_t slash = path.find('/');
-        if (isNumbered(path.substr(0, slash), "usb")) {
+        if (test(path.substr(0, slash))) {
             return true;
         }
         path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
     }
     return false;
+}
+
+// A USB drive: the kernel names a USB bus's root hub "usbN", and every device on that bus
+// sits beneath it. A volume of a storage array reached over a network: an iSCSI session
+// ("sessionN") or a Fibre Channel remote port ("rport-H:B-N") stands between the SCSI host
+// and its target.
+bool underUsbOrStorageNetwork(std::string_view path, std::string_view devicesFolder) {
+    return passesThrough(path, devicesFolder, [](std::string_view folder) {
+        return isNumbered(folder, "usb") || isNumbered(folder, "session") ||
+               startsWith(folder, "rport-");
+    });
 }
 
 // Whether the SCSI device at `scsiDevice` (".../hostN/targetN:C:T/N:C:T:L") is presented by a
@@ -193,10 +204,12 @@ std::string mediaType(const BlockEntry& block, const std::string& root, std::str
         return "SSD";
     }
     // Where the kernel cannot know, Windows says "Unspecified" too: a hypervisor's disk, a
-    // USB drive (Linux never asks it and leaves the flag at 1) and a RAID controller's volume.
+    // USB drive (Linux never asks it and leaves the flag at 1), and a volume of a RAID
+    // controller or of a storage array on the network (the flag is the controller's answer).
     const std::string transportPath = block.devicePath + " " + block.deviceLink;
     if (isVirtualDisk(transportPath, vendor, model) ||
-        underUsb(block.devicePath, root + "sys/devices/") || onRaidController(block.deviceLink)) {
+        underUsbOrStorageNetwork(block.devicePath, root + "sys/devices/") ||
+        onRaidController(block.deviceLink)) {
         return "Unspecified";
     }
     const std::string rotational = readAttribute(block.entry + "/queue/rotational");

@@ -141,10 +141,11 @@ TEST(Disks, SizesThatNoSixtyFourBitsHoldAreLeftOut) {
                            }));
 }
 
-// A USB drive, and a hardware RAID controller's volume: the rotational flag is no drive's
-// answer there, so the type is "Unspecified", as Windows lists such disks. A SCSI host's
-// driver name is in hostN/scsi_host/hostN/proc_name, as the SCSI layer lays it out.
-TEST(Disks, UsbAndRaidControllerDisksAreUnspecified) {
+// A USB drive, a hardware RAID controller's volume and a storage array's LUN over iSCSI or
+// Fibre Channel: the rotational flag is no drive's answer there, so the type is "Unspecified", as
+// Windows lists such disks. A SCSI host's driver name is in hostN/scsi_host/hostN/proc_name, as the
+// SCSI layer lays it out.
+TEST(Disks, UsbRaidControllerAndNetworkDisksAreUnspecified) {
     fixture::TempFolder root;
     const std::string& r = root.path();
     // A USB-attached SSD through UAS, on a hub port (the kernel's USB names: usbN root hub,
@@ -175,7 +176,18 @@ TEST(Disks, UsbAndRaidControllerDisksAreUnspecified) {
                            std::string(h.driver) + "\n");
         expected.push_back(h.expected);
     }
+    // A LUN of an iSCSI session (the software initiator's host under platform), and one
+    // behind a Fibre Channel remote port, as the SCSI transport classes name them.
+    const std::string iscsi = "platform/host9/session1/target9:0:0/9:0:0:0";
+    fixture::writeBlockDevice(
+        r, {"sdf", iscsi + "/block/sdf", iscsi, 2, "1", false, "LIO-ORG", "disk01", "0"});
+    const std::string fc = "pci0000:00/0000:00:03.0/0000:05:00.0/host10/rport-10:0-0/target10:0:0/"
+                           "10:0:0:1";
+    fixture::writeBlockDevice(
+        r, {"sdg", fc + "/block/sdg", fc, 2, "0", false, "NETAPP", "LUN C-Mode", "0"});
     expected.push_back("sde|Unspecified|Samsung Portable SSD T5|4096");
+    expected.push_back("sdf|Unspecified|LIO-ORG disk01|1024");
+    expected.push_back("sdg|Unspecified|NETAPP LUN C-Mode|1024");
     EXPECT_EQ(diskRows(r), expected);
 }
 
