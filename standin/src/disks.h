@@ -21,8 +21,9 @@ struct DisksResult {
 
 // The block devices under root/sys/block that hardware backs: not the kernel's own virtual
 // devices (loop, ram, zram, device-mapper, md), not optical or floppy drives, not the boot
-// partitions of eMMC chips, not paths hidden behind an NVMe multipath device, and not
-// drives without a medium. In natural order of their names (sda, sdb, ..., sdz, sdaa).
+// partitions of eMMC chips, not paths hidden behind an NVMe multipath device, not drives
+// without a medium or with a size no 64 bits hold, and no name the kernel would not give
+// (one with a control character). In natural order of their names (sda, ..., sdz, sdaa).
 DisksResult readDisks(const std::string& root);
 
 // Compares kernel device names the way the kernel numbers them: digit runs by value, letter
