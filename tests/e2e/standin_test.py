@@ -90,7 +90,10 @@ class StandinArguments(StandinCase):
             with self.subTest(command):
                 status, out, err = self.run_standin(["-command", command], root)
                 self.assertEqual((status, err), (0, b""))
-                self.assertTrue(out.startswith(b"\n\n") and out.endswith(b"\n\n\n"), out)
+                # CR LF line ends, as Windows PowerShell writes them.
+                self.assertTrue(out.startswith(b"\r\n\r\n") and out.endswith(b"\r\n\r\n\r\n"),
+                                out)
+                self.assertNotRegex(out, rb"(?<!\r)\n")
 
     def test_anything_else_is_one_line_of_error_and_status_1(self):
         root = self.machine("laptop")
