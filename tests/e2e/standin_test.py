@@ -123,6 +123,41 @@ class StandinArguments(StandinCase):
         self.assertIn(b"CPU", err)
 
 
+@unittest.skipUnless(os.geteuid() == 0 and os.path.exists("/usr/bin/setpriv"),
+                     "needs root to make an SMBIOS table only root may read, and setpriv")
+class OrdinaryUser(StandinCase):
+    """The tool run by a user who is not root, on machines whose SMBIOS table only root may
+    read, as the kernel makes it."""
+
+    NOBODY = ["/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"]
+
+    def root_only_table(self, kind):
+        os.chmod(self.root, 0o755)
+        folder = self.machine(kind)
+        os.chmod(Path(folder, "sys/firmware/dmi/tables/DMI"), 0o400)
+        return folder
+
+    def test_memory_comes_from_udev(self):
+        for kind in ("server", "laptop"):
+            with self.subTest(kind):
+                env = self.standin_env(STANDIN_DIR + ":" + SYSTEM_PATH, self.root_only_table(kind))
+                run = self.run_until_lines(4, argv=self.NOBODY + [BIN], env=env)
+                self.assert_report(run, MACHINE_LINES[kind])
+
+    def test_without_udev_the_standin_says_what_would_help(self):
+        folder = self.root_only_table("server")
+        os.remove(Path(folder, "run/udev/data/+dmi:id"))
+        env = self.standin_env(STANDIN_DIR + ":" + SYSTEM_PATH, folder)
+        run = self.run_until_lines(4, argv=self.NOBODY + [BIN], env=env)
+        self.assertIn("Memory:未检测到内存条", run.lines)
+        p = subprocess.run(self.NOBODY + [STANDIN, "-command", MEMORY_COMMAND],
+                           capture_output=True, env=env, timeout=30)
+        self.assertEqual((p.returncode, p.stdout), (1, b""))
+        self.assertEqual(p.stderr.count(b"\n"), 1, p.stderr)
+        for part in (b"Permission denied", b"as root", b"udev"):
+            self.assertIn(part, p.stderr)
+
+
 class Installed(StandinCase):
     """cmake --install into a fresh prefix, then the command a user runs."""
 
