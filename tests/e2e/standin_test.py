@@ -123,6 +123,45 @@ class StandinArguments(StandinCase):
         self.assertIn(b"CPU", err)
 
 
+class StandinOutputFaults(StandinCase):
+    """Standard output the listing cannot be written to: a word on the error output and
+    status 1, never a silent status or death by SIGPIPE."""
+
+    def test_rows(self):
+        root = self.machine("laptop")
+
+        def closed():
+            return {"stdout": subprocess.DEVNULL, "preexec_fn": lambda: os.close(1)}
+
+        def full():
+            return {"stdout": open("/dev/full", "wb")}
+
+        def reader_gone():
+            read_end, write_end = os.pipe()
+            os.close(read_end)
+            return {"stdout": write_end}
+
+        for fault, setup, reason in (("closed", closed, b"Bad file descriptor"),
+                                     ("full", full, b"No space left on device"),
+                                     ("reader gone", reader_gone, b"Broken pipe")):
+            with self.subTest(fault):
+                streams = setup()
+                try:
+                    p = subprocess.run([STANDIN, "-command", DISK_COMMAND], stderr=subprocess.PIPE,
+                                       env=self.standin_env(SYSTEM_PATH, root), timeout=30,
+                                       **streams)
+                finally:
+                    out = streams["stdout"]
+                    if isinstance(out, int) and out > 2:
+                        os.close(out)
+                    elif hasattr(out, "close"):
+                        out.close()
+                self.assertEqual(p.returncode, 1, p.stderr)
+                self.assertEqual(p.stderr.count(b"\n"), 1, p.stderr)
+                self.assertIn(b"standard output", p.stderr)
+                self.assertIn(reason, p.stderr)
+
+
 @unittest.skipUnless(os.geteuid() == 0 and os.path.exists("/usr/bin/setpriv"),
                      "needs root to make an SMBIOS table only root may read, and setpriv")
 class OrdinaryUser(StandinCase):
