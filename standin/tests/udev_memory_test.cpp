@@ -164,18 +164,18 @@ TEST(UdevMemory, AnOrdinaryUserGetsWhatRootGets) {
         SCOPED_TRACE(kind);
         fixture::TempFolder root;
         ASSERT_TRUE(fixture::writeMachine(kind, root.path()));
+        const Answer fromTable = memoryAnswer(root.path());
+        ASSERT_EQ(fromTable.error, "");
+        ASSERT_NE(fromTable.listing, "");
+        // As the kernel makes it: root's alone (no one's when the test, the file's owner, is
+        // not root and so is the ordinary user itself).
         const std::string table = root.path() + "sys/firmware/dmi/tables/DMI";
-        ASSERT_EQ(::chmod(table.c_str(), 0400), 0); // as the kernel makes it: root's alone
+        ASSERT_EQ(::chmod(table.c_str(), ::geteuid() == 0 ? 0400 : 0), 0);
         ASSERT_EQ(::chmod(root.path().c_str(), 0755), 0);
-        const Answer asRoot = memoryAnswer(root.path());
-        ASSERT_EQ(asRoot.error, "");
-        ASSERT_NE(asRoot.listing, "");
-        if (::geteuid() == 0) {
-            EXPECT_TRUE(asNobody([&] {
-                const Answer answer = memoryAnswer(root.path());
-                return answer.error.empty() && answer.listing == asRoot.listing;
-            }));
-        }
+        EXPECT_TRUE(asNobody([&] {
+            const Answer answer = memoryAnswer(root.path());
+            return answer.error.empty() && answer.listing == fromTable.listing;
+        }));
         // Without udev's copy the user learns what would help.
         ASSERT_EQ(std::remove((root.path() + "run/udev/data/+dmi:id").c_str()), 0);
         EXPECT_TRUE(asNobody([&] {
