@@ -3,14 +3,41 @@
 // sources (/proc, /sys and the firmware's SMBIOS table) under HWSUMMARY_STANDIN_ROOT ("/"
 // when unset).
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unistd.h>
 
 #include "answer.h"
 
+namespace {
+
+// Writes the whole listing to standard output; the errno value of the failure, 0 on success.
+int writeListing(std::string_view out) {
+    while (!out.empty()) {
+        const ssize_t written = ::write(STDOUT_FILENO, out.data(), out.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written < 0) {
+            return errno;
+        }
+        if (written == 0) {
+            return EIO;
+        }
+        out.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    // A reader that went away is a failed write to report, not a signal that ends the
+    // stand-in without a word.
+    std::signal(SIGPIPE, SIG_IGN);
     if (argc != 3 || std::string_view(argv[1]) != "-command") {
         std::fputs("powershell: expected -command and one of the hwsummary command texts\n",
                    stderr);
@@ -21,16 +48,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "powershell: %s\n", answer.error.c_str());
         return 1;
     }
-    std::string_view out = answer.listing;
-    while (!out.empty()) {
-        const ssize_t written = ::write(STDOUT_FILENO, out.data(), out.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return 1;
-        }
-        out.remove_prefix(static_cast<std::size_t>(written));
+    if (const int error = writeListing(answer.listing); error != 0) {
+        std::fprintf(stderr, "powershell: cannot write the listing to standard output: %s\n",
+                     std::strerror(error));
+        return 1;
     }
     return 0;
 }

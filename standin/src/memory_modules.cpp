@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "memory_udev.h"
 #include "sources.h"
 
 namespace hwsummary::standin {
@@ -74,10 +75,6 @@ std::optional<std::uint32_t> moduleSpeed(std::span<const std::uint8_t> device) {
         return std::nullopt;
     }
     return extended;
-}
-
-std::string errnoText(int error) {
-    return std::strerror(error);
 }
 
 } // namespace
@@ -159,25 +156,13 @@ std::optional<std::uint64_t> tableLengthFromEntryPoint(std::span<const std::uint
     return std::nullopt;
 }
 
-MemoryModulesResult readMemoryModules(const std::string& root) {
-    MemoryModulesResult result;
-    const std::string folder = root + "sys/firmware/dmi/tables/";
-    const FileText table = readFileText(folder + "DMI");
-    if (table.error == ENOENT || table.error == ENOTDIR) {
-        return result;
-    }
-    if (table.error == EACCES || table.error == EPERM) {
-        result.error = "cannot read the SMBIOS table " + folder + "DMI (" + errnoText(table.error) +
-                       "): memory modules can only be read as root";
-        return result;
-    }
-    if (table.error != 0) {
-        result.error = "cannot read the SMBIOS table " + folder + "DMI: " + errnoText(table.error);
-        return result;
-    }
-    std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(table.text.data()),
-                                        table.text.size());
-    const FileText entry = readFileText(folder + "smbios_entry_point");
+namespace {
+
+// The modules of a table read whole, bounded by the length its entry point announces.
+std::vector<MemoryModule> tableModules(const std::string& text, const std::string& entryPath) {
+    std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                        text.size());
+    const FileText entry = readFileText(entryPath);
     if (entry.error == 0) {
         const std::optional<std::uint64_t> length = tableLengthFromEntryPoint(
             {reinterpret_cast<const std::uint8_t*>(entry.text.data()), entry.text.size()});
@@ -185,7 +170,48 @@ MemoryModulesResult readMemoryModules(const std::string& root) {
             bytes = bytes.first(static_cast<std::size_t>(*length));
         }
     }
-    result.modules = parseMemoryModules(bytes);
+    return parseMemoryModules(bytes);
+}
+
+// Why neither the table nor udev's copy of it gave the modules, and what would help.
+std::string unreadableError(const std::string& tablePath, int tableError,
+                            const std::string& databasePath, int databaseError) {
+    std::string error =
+        "cannot read the SMBIOS table " + tablePath + " (" + sourceErrorText(tableError) +
+        "), and udev's decoded copy " + databasePath + " " +
+        (databaseError == 0 ? std::string("holds no memory devices")
+                            : "cannot be read (" + sourceErrorText(databaseError) + ")");
+    if (tableError == EACCES || tableError == EPERM) {
+        error += ": memory modules can only be read as root, or where systemd's udev (248 or "
+                 "later) has decoded the table";
+    }
+    return error;
+}
+
+} // namespace
+
+MemoryModulesResult readMemoryModules(const std::string& root) {
+    MemoryModulesResult result;
+    const std::string folder = root + "sys/firmware/dmi/tables/";
+    const FileText table = readFileText(folder + "DMI");
+    if (table.error == 0) {
+        result.modules = tableModules(table.text, folder + "smbios_entry_point");
+        return result;
+    }
+    // Only root may read the table; udev keeps what it holds for everyone.
+    const std::string databasePath = udevDmiDatabase(root);
+    const FileText database = readFileText(databasePath);
+    if (database.error == 0) {
+        if (std::optional<std::vector<MemoryModule>> modules =
+                parseUdevMemoryModules(database.text)) {
+            result.modules = std::move(*modules);
+            return result;
+        }
+    }
+    // No table at all (many virtual machines): no modules.
+    if (table.error != ENOENT && table.error != ENOTDIR) {
+        result.error = unreadableError(folder + "DMI", table.error, databasePath, database.error);
+    }
     return result;
 }
 

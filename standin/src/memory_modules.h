@@ -1,4 +1,5 @@
-// Memory modules from the firmware's SMBIOS table: its Memory Device structures.
+// Memory modules from the firmware's SMBIOS table: its Memory Device structures, or udev's
+// decoded copy of them where the table may not be read.
 #pragma once
 
 #include <cstdint>
@@ -29,8 +30,10 @@ std::vector<MemoryModule> parseMemoryModules(std::span<const std::uint8_t> table
 // for a 64-bit entry point); none when the entry point is not one.
 std::optional<std::uint64_t> tableLengthFromEntryPoint(std::span<const std::uint8_t> entry);
 
-// Reads root/sys/firmware/dmi/tables/DMI, bounded by smbios_entry_point beside it. No table
-// (many virtual machines) gives no modules; a table that cannot be read gives an error.
+// Reads root/sys/firmware/dmi/tables/DMI, bounded by smbios_entry_point beside it. Where the
+// table cannot be read (it is root's alone), the same modules come from udev's database
+// under root (memory_udev.h). No table and no copy (many virtual machines) give no modules;
+// a table that cannot be read and no copy give an error that says what would help.
 MemoryModulesResult readMemoryModules(const std::string& root);
 
 // The Windows memory type code for an SMBIOS memory type byte.

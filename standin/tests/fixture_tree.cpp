@@ -1,4 +1,5 @@
 #include "fixture_tree.h"
+#include "udev_fixture.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -335,6 +336,8 @@ bool writeMachine(const std::string& kind, const std::string& root) {
     } else {
         return false;
     }
+    // What udev decoded from the table at boot, readable by every user.
+    writeMachineUdevDmi(kind, root);
     return true;
 }
 

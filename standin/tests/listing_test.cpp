@@ -12,6 +12,18 @@
 namespace hwsummary::standin {
 namespace {
 
+// A listing written with LF line ends as the stand-in writes it: with CR LF.
+std::string crlf(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '\n') {
+            out += '\r';
+        }
+        out += c;
+    }
+    return out;
+}
+
 struct MachineCase {
     const char* kind;
     std::string_view command;
@@ -116,7 +128,7 @@ TEST(MachineListings, AnswerEachQueryOfEachFixtureMachine) {
         const Answer answer = answerCommand(c.command);
         ::unsetenv("HWSUMMARY_STANDIN_ROOT");
         EXPECT_EQ(answer.error, "");
-        EXPECT_EQ(answer.listing, c.listing);
+        EXPECT_EQ(answer.listing, crlf(c.listing));
     }
 }
 
@@ -137,9 +149,9 @@ TEST(MachineListings, ServerMemoryListsTheFilledSlotsOnly) {
     ::unsetenv("HWSUMMARY_STANDIN_ROOT");
     ASSERT_EQ(answer.error, "");
     // Four 32 GB modules (in the extended size field) among eight slots.
-    EXPECT_EQ(occurrences(answer.listing, "Capacity         : 34359738368\n"
-                                          "MemoryType       : 26\n"
-                                          "Speed            : 2666\n"),
+    EXPECT_EQ(occurrences(answer.listing, "Capacity         : 34359738368\r\n"
+                                          "MemoryType       : 26\r\n"
+                                          "Speed            : 2666\r\n"),
               4u);
     EXPECT_EQ(occurrences(answer.listing, "Capacity"), 4u);
 }
@@ -171,7 +183,7 @@ TEST(Answers, SourcesThatCannotBeReadAreAnError) {
 TEST(FormatList, PadsLabelsToTheLongestAndSeparatesObjects) {
     EXPECT_EQ(formatList({}), "");
     EXPECT_EQ(formatList({{{"A", "1"}, {"Longer", ""}}, {{"A", "x : y"}}}),
-              "\n\nA      : 1\nLonger : \n\nA      : x : y\n\n\n");
+              "\r\n\r\nA      : 1\r\nLonger : \r\n\r\nA      : x : y\r\n\r\n\r\n");
 }
 
 TEST(SourceRoot, DefaultsToTheMachinesOwnRoot) {

@@ -56,6 +56,9 @@ std::vector<std::map<std::string, std::string>> listingObjects(const std::string
     std::string line;
     bool inObject = false;
     while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
         const std::size_t colon = line.find(" : ");
         if (colon == std::string::npos) {
             inObject = false;

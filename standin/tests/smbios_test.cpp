@@ -172,7 +172,9 @@ TEST(MemoryModules, ATableItMayNotReadIsAClearError) {
     fixture::TempFolder root;
     fixture::writeSmbios(root.path(), bytesOf({device(1024)}));
     const std::string table = root.path() + "sys/firmware/dmi/tables/DMI";
-    ASSERT_EQ(::chmod(table.c_str(), 0400), 0);
+    // Root's alone, as the kernel makes it; no one's when the test, the file's owner, is not
+    // root.
+    ASSERT_EQ(::chmod(table.c_str(), ::geteuid() == 0 ? 0400 : 0), 0);
     ASSERT_EQ(::chmod(root.path().c_str(), 0755), 0); // others may look in, as in /sys
     auto check = [&] {
         const MemoryModulesResult result = readMemoryModules(root.path());

@@ -90,7 +90,10 @@ class StandinArguments(StandinCase):
             with self.subTest(command):
                 status, out, err = self.run_standin(["-command", command], root)
                 self.assertEqual((status, err), (0, b""))
-                self.assertTrue(out.startswith(b"\n\n") and out.endswith(b"\n\n\n"), out)
+                # CR LF line ends, as Windows PowerShell writes them.
+                self.assertTrue(out.startswith(b"\r\n\r\n") and out.endswith(b"\r\n\r\n\r\n"),
+                                out)
+                self.assertNotRegex(out, rb"(?<!\r)\n")
 
     def test_anything_else_is_one_line_of_error_and_status_1(self):
         root = self.machine("laptop")
@@ -118,6 +121,80 @@ class StandinArguments(StandinCase):
         status, out, err = self.run_standin(["-command", CPU_COMMAND], str(empty))
         self.assertEqual((status, out), (1, b""))
         self.assertIn(b"CPU", err)
+
+
+class StandinOutputFaults(StandinCase):
+    """Standard output the listing cannot be written to: a word on the error output and
+    status 1, never a silent status or death by SIGPIPE."""
+
+    def test_rows(self):
+        root = self.machine("laptop")
+
+        def closed():
+            return {"stdout": subprocess.DEVNULL, "preexec_fn": lambda: os.close(1)}
+
+        def full():
+            return {"stdout": open("/dev/full", "wb")}
+
+        def reader_gone():
+            read_end, write_end = os.pipe()
+            os.close(read_end)
+            return {"stdout": write_end}
+
+        for fault, setup, reason in (("closed", closed, b"Bad file descriptor"),
+                                     ("full", full, b"No space left on device"),
+                                     ("reader gone", reader_gone, b"Broken pipe")):
+            with self.subTest(fault):
+                streams = setup()
+                try:
+                    p = subprocess.run([STANDIN, "-command", DISK_COMMAND], stderr=subprocess.PIPE,
+                                       env=self.standin_env(SYSTEM_PATH, root), timeout=30,
+                                       **streams)
+                finally:
+                    out = streams["stdout"]
+                    if isinstance(out, int) and out > 2:
+                        os.close(out)
+                    elif hasattr(out, "close"):
+                        out.close()
+                self.assertEqual(p.returncode, 1, p.stderr)
+                self.assertEqual(p.stderr.count(b"\n"), 1, p.stderr)
+                self.assertIn(b"standard output", p.stderr)
+                self.assertIn(reason, p.stderr)
+
+
+@unittest.skipUnless(os.geteuid() == 0 and os.path.exists("/usr/bin/setpriv"),
+                     "needs root to make an SMBIOS table only root may read, and setpriv")
+class OrdinaryUser(StandinCase):
+    """The tool run by a user who is not root, on machines whose SMBIOS table only root may
+    read, as the kernel makes it."""
+
+    NOBODY = ["/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"]
+
+    def root_only_table(self, kind):
+        os.chmod(self.root, 0o755)
+        folder = self.machine(kind)
+        os.chmod(Path(folder, "sys/firmware/dmi/tables/DMI"), 0o400)
+        return folder
+
+    def test_memory_comes_from_udev(self):
+        for kind in ("server", "laptop"):
+            with self.subTest(kind):
+                env = self.standin_env(STANDIN_DIR + ":" + SYSTEM_PATH, self.root_only_table(kind))
+                run = self.run_until_lines(4, argv=self.NOBODY + [BIN], env=env)
+                self.assert_report(run, MACHINE_LINES[kind])
+
+    def test_without_udev_the_standin_says_what_would_help(self):
+        folder = self.root_only_table("server")
+        os.remove(Path(folder, "run/udev/data/+dmi:id"))
+        env = self.standin_env(STANDIN_DIR + ":" + SYSTEM_PATH, folder)
+        run = self.run_until_lines(4, argv=self.NOBODY + [BIN], env=env)
+        self.assertIn("Memory:未检测到内存条", run.lines)
+        p = subprocess.run(self.NOBODY + [STANDIN, "-command", MEMORY_COMMAND],
+                           capture_output=True, env=env, timeout=30)
+        self.assertEqual((p.returncode, p.stdout), (1, b""))
+        self.assertEqual(p.stderr.count(b"\n"), 1, p.stderr)
+        for part in (b"Permission denied", b"as root", b"udev"):
+            self.assertIn(part, p.stderr)
 
 
 class Installed(StandinCase):

@@ -1,0 +1,108 @@
+#include "memory_udev.h"
+
+#include <cstdint>
+#include <map>
+
+#include "sources.h"
+
+namespace hwsummary::standin {
+
+namespace {
+
+// What the database says of one memory device.
+struct DeviceProperties {
+    std::optional<std::uint64_t> size;
+    std::optional<std::uint32_t> speed;
+    std::string_view type;
+    bool empty = false;
+};
+
+// SMBIOS handles are 16-bit, so no table holds more memory devices than this.
+constexpr unsigned long long maxDeviceNumber = 0xFFFF;
+
+// Takes one "E:MEMORY_DEVICE_<n>_<FIELD>=VALUE" line into devices; false when the line is
+// no memory property at all.
+bool takeProperty(std::string_view line, std::map<unsigned, DeviceProperties>& devices) {
+    constexpr std::string_view prefix = "E:MEMORY_";
+    if (line.substr(0, prefix.size()) != prefix) {
+        return false;
+    }
+    constexpr std::string_view device = "E:MEMORY_DEVICE_";
+    const std::size_t equals = line.find('=');
+    const std::size_t numberEnd = line.find('_', device.size());
+    unsigned long long number = 0;
+    if (line.substr(0, device.size()) != device || equals == std::string_view::npos ||
+        numberEnd == std::string_view::npos || numberEnd > equals ||
+        !parseUnsigned(line.substr(device.size(), numberEnd - device.size()), number) ||
+        number > maxDeviceNumber) {
+        return true; // a memory array property, or one of a form this reader does not know
+    }
+    const std::string_view field = line.substr(numberEnd + 1, equals - numberEnd - 1);
+    const std::string_view value = line.substr(equals + 1);
+    DeviceProperties& properties = devices[static_cast<unsigned>(number)];
+    unsigned long long parsed = 0;
+    if (field == "SIZE") {
+        properties.size.reset();
+        if (parseUnsigned(value, parsed) && parsed > 0) {
+            properties.size = parsed;
+        }
+    } else if (field == "SPEED_MTS") {
+        properties.speed.reset();
+        if (parseUnsigned(value, parsed) && parsed > 0 && parsed <= 0xFFFFFFFFu) {
+            properties.speed = static_cast<std::uint32_t>(parsed);
+        }
+    } else if (field == "TYPE") {
+        properties.type = value;
+    } else if (field == "PRESENT") {
+        properties.empty = value == "0";
+    }
+    return true;
+}
+
+} // namespace
+
+std::string udevDmiDatabase(const std::string& root) {
+    return root + "run/udev/data/+dmi:id";
+}
+
+int windowsMemoryTypeOfName(std::string_view name) {
+    // The names of the SMBIOS memory types Windows has a code for, with their SMBIOS codes.
+    static constexpr std::pair<std::string_view, std::uint8_t> types[] = {
+        {"DDR", 0x12},  {"DDR2", 0x13}, {"DDR2 FB-DIMM", 0x14},
+        {"DDR3", 0x18}, {"FBD2", 0x19}, {"DDR4", 0x1A},
+    };
+    for (const auto& [typeName, code] : types) {
+        if (name == typeName) {
+            return windowsMemoryType(code);
+        }
+    }
+    return windowsMemoryType(0x02); // "Unknown", and every other type
+}
+
+std::optional<std::vector<MemoryModule>> parseUdevMemoryModules(std::string_view database) {
+    std::map<unsigned, DeviceProperties> devices;
+    bool anyMemory = false;
+    while (!database.empty()) {
+        const std::size_t end = database.find('\n');
+        const std::string_view line = database.substr(0, end);
+        anyMemory = takeProperty(line, devices) || anyMemory;
+        database.remove_prefix(end == std::string_view::npos ? database.size() : end + 1);
+    }
+    if (!anyMemory) {
+        return std::nullopt;
+    }
+    std::vector<MemoryModule> modules;
+    for (const auto& [number, properties] : devices) {
+        if (properties.empty || !properties.size) {
+            continue;
+        }
+        MemoryModule module;
+        module.capacity = *properties.size;
+        module.memoryType = windowsMemoryTypeOfName(properties.type);
+        module.speed = properties.speed;
+        modules.push_back(module);
+    }
+    return modules;
+}
+
+} // namespace hwsummary::standin

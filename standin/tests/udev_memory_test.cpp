@@ -1,0 +1,192 @@
+// Memory modules from udev's decoded copy of the SMBIOS table, for users who may not read the
+// table itself.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "answer.h"
+#include "fixture_tree.h"
+#include "memory_modules.h"
+#include "memory_udev.h"
+#include "powershell/commands.h"
+#include "udev_fixture.h"
+
+namespace hwsummary::standin {
+namespace {
+
+using fixture::MemoryDevice;
+using fixture::UdevMemoryDevice;
+
+// capacity, Windows type code, speed (0 for none)
+using Summary = std::vector<std::tuple<std::uint64_t, int, std::uint32_t>>;
+
+Summary summarise(const std::vector<MemoryModule>& modules) {
+    Summary out;
+    for (const MemoryModule& m : modules) {
+        out.emplace_back(m.capacity, m.memoryType, m.speed.value_or(0));
+    }
+    return out;
+}
+
+// One Memory Device structure and the properties udev decodes from it.
+struct DeviceRow {
+    MemoryDevice smbios;
+    UdevMemoryDevice udev;
+};
+
+TEST(UdevMemory, SameModulesInTheSameOrderAsTheTable) {
+    auto smbios = [](std::uint16_t size, std::uint8_t type, std::uint16_t speed) {
+        MemoryDevice d{};
+        d.size = size;
+        d.smbiosType = type;
+        d.speed = speed;
+        return d;
+    };
+    MemoryDevice big = smbios(0x7FFF, 0x22, 0xFFFF); // 64 GB DDR5 in the extended fields
+    big.extendedSize = 65536;
+    big.extendedSpeed = 70000;
+    big.length = 0x5C;
+    const DeviceRow rows[] = {
+        {smbios(8192, 0x1A, 3200),
+         {{{"SIZE", "8589934592"}, {"TYPE", "DDR4"}, {"SPEED_MTS", "3200"}}}},
+        {smbios(0, 0x02, 0), {{{"PRESENT", "0"}, {"TYPE", "Unknown"}}}},
+        {smbios(0x8000 | 512, 0x18, 1600),
+         {{{"SIZE", "524288"}, {"TYPE", "DDR3"}, {"SPEED_MTS", "1600"}}}},
+        {smbios(0xFFFF, 0x1A, 2400), {{{"TYPE", "DDR4"}, {"SPEED_MTS", "2400"}}}}, // size unknown
+        {big, {{{"SIZE", "68719476736"}, {"TYPE", "DDR5"}, {"SPEED_MTS", "70000"}}}},
+        {smbios(2048, 0x14, 0), {{{"SIZE", "2147483648"}, {"TYPE", "DDR2 FB-DIMM"}}}},
+        {smbios(4096, 0x19, 667),
+         {{{"SIZE", "4294967296"}, {"TYPE", "FBD2"}, {"SPEED_MTS", "667"}}}},
+        {smbios(1024, 0x12, 400),
+         {{{"SIZE", "1073741824"}, {"TYPE", "DDR"}, {"SPEED_MTS", "400"}}}},
+        {smbios(1024, 0x13, 800),
+         {{{"SIZE", "1073741824"}, {"TYPE", "DDR2"}, {"SPEED_MTS", "800"}}}},
+        {smbios(4096, 0x1E, 4266),
+         {{{"SIZE", "4294967296"}, {"TYPE", "LPDDR4"}, {"SPEED_MTS", "4266"}}}},
+        {smbios(1024, 0x40, 0), {{{"SIZE", "1073741824"}, {"TYPE", "<OUT OF SPEC>"}}}},
+        // Devices 11 and 12 come after device 2: in number order, not in the order of the text.
+        {smbios(16384, 0x1A, 2933),
+         {{{"SIZE", "17179869184"}, {"TYPE", "DDR4"}, {"SPEED_MTS", "2933"}}}},
+        {smbios(0x7FFF, 0x1A, 3200),
+         {{{"SIZE", "34359738368"}, {"TYPE", "DDR4"}, {"SPEED_MTS", "3200"}}}},
+    };
+    std::vector<fixture::Structure> structures;
+    std::vector<UdevMemoryDevice> decoded;
+    for (const DeviceRow& row : rows) {
+        MemoryDevice device = row.smbios;
+        if (device.size == 0x7FFF && device.extendedSize == 0) {
+            device.extendedSize = 32768;
+        }
+        structures.push_back(fixture::memoryDevice(device, 0x1100));
+        decoded.push_back(row.udev);
+    }
+    const Summary table = summarise(parseMemoryModules(fixture::table(structures)));
+    ASSERT_EQ(table.size(), 11u);
+
+    fixture::TempFolder root; // udev's copy alone: no table
+    fixture::writeUdevDmi(root.path(), decoded);
+    const MemoryModulesResult udev = readMemoryModules(root.path());
+    EXPECT_EQ(udev.error, "");
+    EXPECT_EQ(summarise(udev.modules), table);
+}
+
+TEST(UdevMemory, WhatTheDatabaseHolds) {
+    const std::string head = "I:2010156\nE:MODALIAS=dmi:bvnVendor:\n";
+    const struct {
+        const char* what;
+        std::string database;
+        std::optional<Summary> modules;
+    } cases[] = {
+        {"empty", "", std::nullopt},
+        {"a udev older than 248: no memory properties", head + "G:systemd\n", std::nullopt},
+        {"a table without memory devices", head + "E:MEMORY_ARRAY_NUM_DEVICES=0\n", Summary{}},
+        {"sizes of zero, not numbers or out of range",
+         head + "E:MEMORY_DEVICE_0_SIZE=0\nE:MEMORY_DEVICE_1_SIZE=8 GB\n"
+                "E:MEMORY_DEVICE_2_SIZE=-1\nE:MEMORY_DEVICE_3_SIZE=99999999999999999999\n",
+         Summary{}},
+        {"an empty slot that names a size",
+         head + "E:MEMORY_DEVICE_0_PRESENT=0\nE:MEMORY_DEVICE_0_SIZE=1073741824\n", Summary{}},
+        {"speeds of zero or past 32 bits are unknown",
+         head + "E:MEMORY_DEVICE_0_SIZE=1073741824\nE:MEMORY_DEVICE_0_SPEED_MTS=0\n"
+                "E:MEMORY_DEVICE_1_SIZE=1073741824\nE:MEMORY_DEVICE_1_SPEED_MTS=4294967296\n",
+         Summary{{1073741824, 0, 0}, {1073741824, 0, 0}}},
+        {"device numbers that are not numbers or past what a table holds",
+         head + "E:MEMORY_DEVICE_X_SIZE=1073741824\nE:MEMORY_DEVICE_65536_SIZE=1073741824\n"
+                "E:MEMORY_DEVICE__SIZE=1073741824\nE:MEMORY_DEVICE_7=1\n",
+         Summary{}},
+        {"only E: lines are properties",
+         head + "S:MEMORY_DEVICE_0_SIZE=1073741824\nE:MEMORY_DEVICE_1_SIZE=2147483648\n"
+                "E:MEMORY_DEVICE_1_TYPE=DDR3",
+         Summary{{2147483648, 24, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<std::vector<MemoryModule>> got = parseUdevMemoryModules(c.database);
+        ASSERT_EQ(got.has_value(), c.modules.has_value());
+        if (got) {
+            EXPECT_EQ(summarise(*got), *c.modules);
+        }
+    }
+}
+
+// Runs check as the nobody user (in a child when this runs as root).
+bool asNobody(const std::function<bool()>& check) {
+    if (::geteuid() != 0) {
+        return check();
+    }
+    const pid_t child = ::fork();
+    if (child < 0) {
+        return false;
+    }
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) {
+            ::_exit(2);
+        }
+        ::_exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+Answer memoryAnswer(const std::string& root) {
+    ::setenv("HWSUMMARY_STANDIN_ROOT", root.c_str(), 1);
+    Answer answer = answerCommand(memoryCommand);
+    ::unsetenv("HWSUMMARY_STANDIN_ROOT");
+    return answer;
+}
+
+TEST(UdevMemory, AnOrdinaryUserGetsWhatRootGets) {
+    for (const char* kind : {"server", "laptop"}) {
+        SCOPED_TRACE(kind);
+        fixture::TempFolder root;
+        ASSERT_TRUE(fixture::writeMachine(kind, root.path()));
+        const Answer fromTable = memoryAnswer(root.path());
+        ASSERT_EQ(fromTable.error, "");
+        ASSERT_NE(fromTable.listing, "");
+        // As the kernel makes it: root's alone (no one's when the test, the file's owner, is
+        // not root and so is the ordinary user itself).
+        const std::string table = root.path() + "sys/firmware/dmi/tables/DMI";
+        ASSERT_EQ(::chmod(table.c_str(), ::geteuid() == 0 ? 0400 : 0), 0);
+        ASSERT_EQ(::chmod(root.path().c_str(), 0755), 0);
+        EXPECT_TRUE(asNobody([&] {
+            const Answer answer = memoryAnswer(root.path());
+            return answer.error.empty() && answer.listing == fromTable.listing;
+        }));
+        // Without udev's copy the user learns what would help.
+        ASSERT_EQ(std::remove((root.path() + "run/udev/data/+dmi:id").c_str()), 0);
+        EXPECT_TRUE(asNobody([&] {
+            const Answer answer = memoryAnswer(root.path());
+            return answer.listing.empty() &&
+                   answer.error.find("Permission denied") != std::string::npos &&
+                   answer.error.find("as root") != std::string::npos &&
+                   answer.error.find("udev") != std::string::npos;
+        }));
+    }
+}
+
+} // namespace
+} // namespace hwsummary::standin
