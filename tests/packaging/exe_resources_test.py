@@ -64,6 +64,8 @@ def version_info(block):
     def walk(at, end):
         while at + 6 <= end:
             length, value_len, kind = struct.unpack_from("<HHH", block, at)
+            if length == 0:
+                break
             key_end = block.index(b"\0\0", at + 6)
             while (key_end - at) % 2:
                 key_end = block.index(b"\0\0", key_end + 1)
