@@ -1,14 +1,80 @@
-# The package: a ZIP holding the program and the README.
-if(WIN32)
-  set(HWSUMMARY_PACKAGE_SYSTEM windows-x64)
-else()
-  set(HWSUMMARY_PACKAGE_SYSTEM ${CMAKE_SYSTEM_NAME})
-endif()
-if(EXISTS ${PROJECT_SOURCE_DIR}/README.md)
-  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
-endif()
-set(CPACK_GENERATOR ZIP)
+# What the install holds besides the programs, and the packages made from it.
+# Windows: a ZIP with hwsummary.exe and the README at its top.
+# Linux: the GNU layout (the README, copyright and changelog in share/doc/hwsummary, the manual
+# page in share/man/man1) and a Debian package of the install under /usr (preset deb).
+include(GNUInstallDirs)
 set(CPACK_PACKAGE_NAME hwsummary)
-set(CPACK_PACKAGE_FILE_NAME hwsummary-${PROJECT_VERSION}-${HWSUMMARY_PACKAGE_SYSTEM})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+
+if(WIN32)
+  if(EXISTS ${PROJECT_SOURCE_DIR}/README.md)
+    install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+  endif()
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME hwsummary-${PROJECT_VERSION}-windows-x64)
+  include(CPack)
+  return()
+endif()
+
+set(HWSUMMARY_DEBIAN_DIR ${PROJECT_SOURCE_DIR}/packaging/debian)
+set(HWSUMMARY_DOC_BUILD_DIR ${PROJECT_BINARY_DIR}/doc)
+
+# The changelog's newest entry names the version being packaged.
+file(STRINGS ${HWSUMMARY_DEBIAN_DIR}/changelog HWSUMMARY_CHANGELOG_TOP LIMIT_COUNT 1)
+if(NOT HWSUMMARY_CHANGELOG_TOP MATCHES "^hwsummary \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/debian/changelog begins with \"${HWSUMMARY_CHANGELOG_TOP}\": "
+                      "add an entry for version ${PROJECT_VERSION} at its top.")
+endif()
+
+# The manual page carries the version; it and the changelog are installed compressed, as
+# Debian wants (gzip -9n: no name or time in the header, so the bytes depend on the text alone).
+configure_file(${PROJECT_SOURCE_DIR}/man/hwsummary.1 ${HWSUMMARY_DOC_BUILD_DIR}/hwsummary.1 @ONLY)
+configure_file(${HWSUMMARY_DEBIAN_DIR}/changelog ${HWSUMMARY_DOC_BUILD_DIR}/changelog COPYONLY)
+add_custom_command(
+  OUTPUT ${HWSUMMARY_DOC_BUILD_DIR}/hwsummary.1.gz ${HWSUMMARY_DOC_BUILD_DIR}/changelog.gz
+  COMMAND gzip -9nkf hwsummary.1 changelog
+  DEPENDS ${HWSUMMARY_DOC_BUILD_DIR}/hwsummary.1 ${HWSUMMARY_DOC_BUILD_DIR}/changelog
+  WORKING_DIRECTORY ${HWSUMMARY_DOC_BUILD_DIR}
+  VERBATIM)
+add_custom_target(hwsummary_doc ALL DEPENDS
+  ${HWSUMMARY_DOC_BUILD_DIR}/hwsummary.1.gz ${HWSUMMARY_DOC_BUILD_DIR}/changelog.gz)
+
+install(FILES ${HWSUMMARY_DOC_BUILD_DIR}/hwsummary.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${HWSUMMARY_DEBIAN_DIR}/copyright
+              ${HWSUMMARY_DOC_BUILD_DIR}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# Files of the Debian package alone (the deb preset turns this on).
+option(HWSUMMARY_DEB "Install the Debian package's own files (its lintian overrides)" OFF)
+if(HWSUMMARY_DEB)
+  install(FILES ${HWSUMMARY_DEBIAN_DIR}/lintian-overrides
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME hwsummary)
+endif()
+
+# The Debian package. Both programs are static, so dpkg-shlibdeps finds no library to depend
+# on; the launcher needs only sh, readlink and dirname, which every Debian system has.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_FILE_NAME hwsummary-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME})
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "hwsummary developers <developers@hwsummary.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "one-screen summary of the processors, memory modules and disks")
+set(CPACK_PACKAGE_DESCRIPTION [[
+hwsummary prints four lines: a banner, then the machine's processors (count,
+model, cores and threads), its memory modules (size, speed and generation of
+each) and its physical disks (size and media type of each). The wording is
+Chinese with English labels. Press Enter twice to end it.
+
+The program asks Windows PowerShell for its data; on Linux it runs its own
+small stand-in, kept in /usr/libexec/hwsummary, that answers the same queries
+from /proc, /sys and the firmware's SMBIOS table (memory modules need root,
+or a udev that has decoded that table).]])
 include(CPack)

@@ -25,4 +25,33 @@ need_packages() {
     fi
 }
 
-jobs() { nproc 2>/dev/null || echo 2; }
+# jobs: how many compiles at once; HWSUMMARY_JOBS sets it on a machine shared with other builds.
+jobs() { echo "${HWSUMMARY_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
+
+# build_saying PRESET WHAT: builds PRESET with its output kept back. One line on the error
+# output says what is being built, before a build that has work to do; an up-to-date build
+# prints nothing. A failed build shows all it printed.
+build_saying() {
+    local preset=$1 what=$2 log status=0
+    local say="Building $what in build/$preset (the first build takes about a minute)..."
+    log=$(mktemp)
+    if [ ! -d "build/$preset" ]; then
+        echo "$say" >&2
+        say=""
+    fi
+    cmake --preset "$preset" >"$log" 2>&1 || status=$?
+    if [ $status -eq 0 ]; then
+        cmake --build --preset "$preset" -j "$(jobs)" 2>&1 | while IFS= read -r line; do
+            printf '%s\n' "$line" >>"$log"
+            case $line in
+            *"] Building "* | *"] Linking "* | *"] Generating "*)
+                [ -z "$say" ] || echo "$say" >&2
+                say=""
+                ;;
+            esac
+        done || status=$?
+    fi
+    [ $status -eq 0 ] || cat "$log" >&2
+    rm -f "$log"
+    return $status
+}

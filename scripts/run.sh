@@ -5,8 +5,7 @@ cd "$(dirname "$0")/.."
 . scripts/lib.sh
 
 need_packages cmake make g++ libgtest-dev python3
-cmake --preset default >/dev/null
-cmake --build --preset default -j "$(jobs)" >/dev/null
+build_saying default hwsummary
 # On Linux the tool's powershell is the project's stand-in: first on PATH, for this run only.
 if [ -x build/default/standin/bin/powershell ]; then
     PATH="$PWD/build/default/standin/bin:$PATH" exec build/default/hwsummary

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds and runs every test suite: the unit and end-to-end tests on a normal build and on an
-# AddressSanitizer + UBSan build, with warnings as errors.
+# Builds and runs every test suite: the unit and end-to-end tests on a normal build, an
+# AddressSanitizer + UBSan build and a ThreadSanitizer build, with warnings as errors; the
+# install layout and the manual page; the run command; the Windows build under Wine; the
+# Debian package; and the fuzz targets for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
@@ -16,28 +18,33 @@ for preset in default asan; do
     ctest --preset "$preset" -j "$(jobs)"
 done
 
+# == install: `cmake --install` of the normal build (the GNU layout) and its manual page,
+# rendered by man with warnings as failures.
+echo "== install"
+need_packages man-db groff-base
+bash tests/packaging/install_test.sh build/default
+
 # == standin: the run command as a user runs it, on this machine's own hardware through the
 # powershell stand-in: input is held open until the banner and three lines are out, then Enter
-# twice ends it.
+# twice ends it. On the build just made it prints nothing but the program's lines; with work to
+# do it says so first, on its error output.
 echo "== standin: scripts/run.sh on this machine"
-coproc RUN { bash scripts/run.sh; }
-run_pid=$RUN_PID run_out=${RUN[0]} run_in=${RUN[1]}
-out=""
-for _ in 1 2 3 4; do
-    IFS= read -r -t 300 line <&"$run_out" || break
-    out+="$line"$'\n'
-done
-printf '\n\n' >&"$run_in" 2>/dev/null || true
-wait "$run_pid"
-printf '%s' "$out"
-for label in CPU Memory Disk; do
-    grep -q "^$label:" <<<"$out" || { echo "run.sh printed no $label line" >&2; exit 1; }
-done
+. tests/packaging/four_lines.sh
+run_err=$(mktemp)
+out=$(four_lines bash scripts/run.sh 2>"$run_err")
+printf '%s\n' "$out"
+check_four_lines "$out"
+[ ! -s "$run_err" ] || { echo "run.sh printed more when up to date:" >&2; cat "$run_err" >&2; exit 1; }
+rm build/default/hwsummary
+four_lines bash scripts/run.sh 2>"$run_err" >/dev/null
+grep -q '^Building hwsummary' "$run_err" || { echo "run.sh did not say it builds" >&2; exit 1; }
+rm -f "$run_err"
 
 # == windows: the MinGW-w64 cross build (static hwsummary.exe), its unit tests and end-to-end
 # tests run under Wine, in a Wine prefix of the build tree.
 echo "== windows"
-need_packages g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix googletest wine64
+need_packages g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
+    googletest wine64
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$(jobs)"
 export WINEPREFIX="$PWD/build/windows/wineprefix" WINEDEBUG=-all
@@ -49,11 +56,20 @@ wine_dir=/usr/lib/wine
 "$wine_dir/wine64" wineboot -i </dev/null >/dev/null 2>&1
 trap '"$wine_dir/wineserver" -k >/dev/null 2>&1 || true' EXIT
 ctest --preset windows -j "$(jobs)"
-# The ZIP holds hwsummary.exe (and the README when there is one).
+# The exe carries its version resource, manifest and icon; the ZIP holds it and the README.
+python3 tests/packaging/exe_resources_test.py build/windows/hwsummary.exe \
+    "$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/windows/CMakeCache.txt)" \
+    build/default/hwsummary
 cpack --preset windows >/dev/null
 python3 -c 'import glob, sys, zipfile
 names = zipfile.ZipFile(glob.glob("build/windows/hwsummary-*-windows-x64.zip")[0]).namelist()
-sys.exit(0 if "hwsummary.exe" in names else "hwsummary.exe is not in the package")'
+missing = {"hwsummary.exe", "README.md"} - set(names)
+sys.exit("not in the package: " + ", ".join(sorted(missing)) if missing else 0)'
+
+# == deb: the Debian package, checked by lintian, unpacked outside /usr and run there.
+echo "== deb"
+need_packages dpkg-dev lintian file man-db
+bash tests/packaging/deb_test.sh
 
 # == bench: the micro-benchmarks are built, not run, so they keep compiling; timing is
 # scripts/bench.sh's job, never the test suite's.

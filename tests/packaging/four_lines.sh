@@ -1,0 +1,23 @@
+# four_lines CMD...: runs CMD as a person does: reads its first four lines (the banner and the
+# three summary lines, in whatever order), then presses Enter twice. Prints the lines read.
+four_lines() {
+    local out="" line
+    coproc FOUR_LINES { "$@"; }
+    local pid=$FOUR_LINES_PID from=${FOUR_LINES[0]} to=${FOUR_LINES[1]}
+    for _ in 1 2 3 4; do
+        IFS= read -r -t 300 line <&"$from" || break
+        out+="$line"$'\n'
+    done
+    printf '\n\n' >&"$to" 2>/dev/null || true
+    wait "$pid"
+    printf '%s' "$out"
+}
+
+# check_four_lines TEXT: the banner first, then a CPU, a Memory and a Disk line.
+check_four_lines() {
+    local label
+    [[ $1 == 查看硬件* ]] || { echo "no banner first in: $1" >&2; return 1; }
+    for label in CPU Memory Disk; do
+        grep -q "^$label:" <<<"$1" || { echo "no $label line in: $1" >&2; return 1; }
+    done
+}
