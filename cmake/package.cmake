@@ -34,6 +34,9 @@ configure_file(${HWSUMMARY_DEBIAN_DIR}/changelog ${HWSUMMARY_DOC_BUILD_DIR}/chan
 add_custom_command(
   OUTPUT ${HWSUMMARY_DOC_BUILD_DIR}/hwsummary.1.gz ${HWSUMMARY_DOC_BUILD_DIR}/changelog.gz
   COMMAND gzip -9nkf hwsummary.1 changelog
+  # gzip gives each output its input's time; touched, they are newer than both inputs, so an
+  # up-to-date build has nothing to do.
+  COMMAND ${CMAKE_COMMAND} -E touch hwsummary.1.gz changelog.gz
   DEPENDS ${HWSUMMARY_DOC_BUILD_DIR}/hwsummary.1 ${HWSUMMARY_DOC_BUILD_DIR}/changelog
   WORKING_DIRECTORY ${HWSUMMARY_DOC_BUILD_DIR}
   VERBATIM)
