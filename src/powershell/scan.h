@@ -22,6 +22,7 @@
 #include <span>
 #include <string_view>
 
+#include "text/find_any.h"
 #include "text/text.h"
 
 namespace hwsummary {

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "powershell/scan.h"
-#include "text/text.h"
+#include "text/find_any.h"
 
 namespace hwsummary {
 namespace {
