@@ -32,8 +32,9 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
-#include "powershell/commands.h"
+#include "double_query.h"
 
 namespace {
 
@@ -97,22 +98,9 @@ std::string processId() {
     }
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    const auto started = std::chrono::system_clock::now().time_since_epoch();
-    std::string query = "unknown";
-    if (argc == 3 && std::string(argv[1]) == "-command") {
-        const std::string cmd = argv[2];
-        if (cmd == hwsummary::cpuCommand) {
-            query = "cpu";
-        } else if (cmd == hwsummary::memoryCommand) {
-            query = "memory";
-        } else if (cmd == hwsummary::diskCommand) {
-            query = "disk";
-        }
-    }
-    const std::string base = folder() + "/" + query;
+// Records what this run was given and how it started.
+void recordStart(const std::string& base, const std::vector<std::string>& argv,
+                 std::chrono::system_clock::duration started) {
     std::string text;
     if (readFile(base + ".list-fds", text)) {
         // Before this process opens anything of its own.
@@ -120,22 +108,14 @@ int main(int argc, char** argv) {
         writeFile(base + ".fds", descriptors);
     }
     writeFile(base + ".pid", processId());
-
-    writeFile(
-        base + ".start",
-        std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(started).count()));
-    std::string args;
-    for (int i = 1; i < argc; ++i) {
-        args += argv[i];
-        args += '\n';
-    }
-    writeFile(base + ".args", args);
+    writeFile(base + ".start", psdouble::nanoseconds(started));
+    writeFile(base + ".args", psdouble::argumentLines(argv));
     writeFile(base + ".stdin", stdinIsNullDevice() ? "null" : "other");
-    if (query == "unknown") {
-        std::fputs("powershell double: unexpected arguments\n", stderr);
-        return 64;
-    }
+}
 
+// The answer: the wait, the error output, the listing.
+void answer(const std::string& base) {
+    std::string text;
     if (readFile(base + ".sleep", text)) {
         std::this_thread::sleep_for(std::chrono::duration<double>(std::atof(text.c_str())));
     }
@@ -150,6 +130,11 @@ int main(int argc, char** argv) {
         std::fwrite(text.data(), 1, text.size(), stdout);
     }
     std::fflush(stdout);
+}
+
+// The faults, then the exit status.
+int finish(const std::string& base) {
+    std::string text;
     if (readFile(base + ".close-stdout", text)) {
         std::fclose(stdout);
         std::this_thread::sleep_for(std::chrono::duration<double>(std::atof(text.c_str())));
@@ -161,4 +146,20 @@ int main(int argc, char** argv) {
         hang();
     }
     return readFile(base + ".exit", text) ? std::atoi(text.c_str()) : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const auto started = std::chrono::system_clock::now().time_since_epoch();
+    const std::vector<std::string> args(argv, argv + argc);
+    const std::string query = psdouble::queryNamed(args);
+    const std::string base = folder() + "/" + query;
+    recordStart(base, args, started);
+    if (query == "unknown") {
+        std::fputs("powershell double: unexpected arguments\n", stderr);
+        return 64;
+    }
+    answer(base);
+    return finish(base);
 }
