@@ -1,9 +1,11 @@
 // What the POSIX and the Windows powershell doubles share: which query their arguments name,
-// and the records of what they were given.
+// the records of what they were given, and the answer itself.
 #pragma once
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "powershell/commands.h"
@@ -41,6 +43,26 @@ inline std::string argumentLines(const std::vector<std::string>& argv) {
 // The <query>.start record: a wall-clock time in nanoseconds since 1970.
 inline std::string nanoseconds(std::chrono::system_clock::duration sinceEpoch) {
     return std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch).count());
+}
+
+// The answer from the files at `base`: the wait (<query>.sleep), the error output
+// (<query>.stderr, <query>.stderr-times times) and the listing (<query>.txt), in this order.
+// readFile(path, content) reads a file whole; writeError(text, times) and writeOutput(text)
+// write to the standard handles.
+template <class ReadFile, class WriteError, class WriteOutput>
+void answer(const std::string& base, ReadFile&& readFile, WriteError&& writeError,
+            WriteOutput&& writeOutput) {
+    std::string text;
+    if (readFile(base + ".sleep", text)) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(std::atof(text.c_str())));
+    }
+    if (readFile(base + ".stderr", text)) {
+        std::string times;
+        writeError(text, readFile(base + ".stderr-times", times) ? std::atol(times.c_str()) : 1);
+    }
+    if (readFile(base + ".txt", text)) {
+        writeOutput(text);
+    }
 }
 
 } // namespace psdouble

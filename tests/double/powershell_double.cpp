@@ -113,23 +113,14 @@ void recordStart(const std::string& base, const std::vector<std::string>& argv,
     writeFile(base + ".stdin", stdinIsNullDevice() ? "null" : "other");
 }
 
-// The answer: the wait, the error output, the listing.
-void answer(const std::string& base) {
-    std::string text;
-    if (readFile(base + ".sleep", text)) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(std::atof(text.c_str())));
+void writeError(const std::string& text, long times) {
+    for (long i = 0; i < times; ++i) {
+        std::fwrite(text.data(), 1, text.size(), stderr);
     }
-    if (readFile(base + ".stderr", text)) {
-        std::string times;
-        const long count = readFile(base + ".stderr-times", times) ? std::atol(times.c_str()) : 1;
-        for (long i = 0; i < count; ++i) {
-            std::fwrite(text.data(), 1, text.size(), stderr);
-        }
-    }
-    if (readFile(base + ".txt", text)) {
-        std::fwrite(text.data(), 1, text.size(), stdout);
-    }
-    std::fflush(stdout);
+}
+
+void writeOutput(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
 // The faults, then the exit status.
@@ -160,6 +151,7 @@ int main(int argc, char** argv) {
         std::fputs("powershell double: unexpected arguments\n", stderr);
         return 64;
     }
-    answer(base);
+    psdouble::answer(base, readFile, writeError, writeOutput);
+    std::fflush(stdout);
     return finish(base);
 }

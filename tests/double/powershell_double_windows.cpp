@@ -184,24 +184,17 @@ void recordStart(const std::string& base, const std::vector<std::string>& argv,
     writeFile(base + ".console", std::to_string(::GetConsoleProcessList(consoleProcesses, 64)));
 }
 
-// The answer: the wait, the error output, the listing.
-void answer(const std::string& base) {
-    std::string text;
-    if (readFile(base + ".sleep", text)) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(std::atof(text.c_str())));
+// The error output in one write, however many times it repeats.
+void writeError(const std::string& text, long times) {
+    std::string all;
+    for (long i = 0; i < times; ++i) {
+        all += text;
     }
-    if (readFile(base + ".stderr", text)) {
-        std::string times;
-        const long count = readFile(base + ".stderr-times", times) ? std::atol(times.c_str()) : 1;
-        std::string all;
-        for (long i = 0; i < count; ++i) {
-            all += text;
-        }
-        writeHandle(STD_ERROR_HANDLE, all);
-    }
-    if (readFile(base + ".txt", text)) {
-        writeHandle(STD_OUTPUT_HANDLE, text);
-    }
+    writeHandle(STD_ERROR_HANDLE, all);
+}
+
+void writeOutput(const std::string& text) {
+    writeHandle(STD_OUTPUT_HANDLE, text);
 }
 
 // The faults, then the exit status.
@@ -234,6 +227,6 @@ int main() {
         writeHandle(STD_ERROR_HANDLE, "powershell double: unexpected arguments\n");
         return 64;
     }
-    answer(base);
+    psdouble::answer(base, readFile, writeError, writeOutput);
     return finish(base);
 }
