@@ -21,7 +21,6 @@ import argparse
 import json
 import os
 import platform
-import re
 import selectors
 import shutil
 import statistics
@@ -37,18 +36,8 @@ END = "<!-- bench:end -->"
 MiB = 1 << 20
 
 
-def command_texts():
-    """The three command texts, read from the tool's own source so the two never differ."""
-    source = (ROOT / "src/powershell/commands.h").read_text()
-    texts = {}
-    for name, literals in re.findall(r"constexpr std::string_view (\w+)\s*=\s*((?:\"[^\"]*\"\s*)+);",
-                                     source):
-        texts[name] = "".join(re.findall(r"\"([^\"]*)\"", literals))
-    return {"cpu": texts["cpuCommand"], "memory": texts["memoryCommand"],
-            "disk": texts["diskCommand"]}
-
-
-COMMANDS = command_texts()
+# The three command texts by query, as the build wrote them (--commands).
+COMMANDS = {}
 DEVNULL_R = os.open(os.devnull, os.O_RDONLY)
 DEVNULL_W = os.open(os.devnull, os.O_WRONLY)
 
@@ -308,66 +297,77 @@ def verdict(ok):
     return "holds" if ok else "**missed**"
 
 
-def table(r, args):
+def run_line(r, args):
     m = r["machine"]
-    pairs, q = r["pairs"], r["queries"]
-    out = [f"Command: `{args.command}`", "",
-           f"Machine: {m['cores']} cores ({m['cpu']}), Linux {m['kernel']}, {m['date']}, "
-           f"load average {m['load']:.1f} at the start. "
-           f"powershell in use: {r['powershell']}. Runs: {args.runs} (peers {args.peer_runs}, "
-           f"1 s queries {args.sleep_runs}, RSS {args.rss_runs}, micro-benchmarks: median of "
-           f"{args.micro_repetitions} repetitions).", ""]
+    return [f"Command: `{args.command}`", "",
+            f"Machine: {m['cores']} cores ({m['cpu']}), Linux {m['kernel']}, {m['date']}, "
+            f"load average {m['load']:.1f} at the start. "
+            f"powershell in use: {r['powershell']}. Runs: {args.runs} (peers {args.peer_runs}, "
+            f"1 s queries {args.sleep_runs}, RSS {args.rss_runs}, micro-benchmarks: median of "
+            f"{args.micro_repetitions} repetitions).", ""]
 
-    out += ["### Whole program", "",
-            "| figure | min | median | max |", "| --- | ---: | ---: | ---: |"]
+
+def spread_row(label, s, scale=1e6, unit="ms", digits=2):
+    return (f"| {label} | {s['min'] / scale:.{digits}f} {unit} | "
+            f"{s['median'] / scale:.{digits}f} {unit} | {s['max'] / scale:.{digits}f} {unit} |")
+
+
+def whole_program_section(r):
+    pairs = r["pairs"]
+    out = ["### Whole program", "",
+           "| figure | min | median | max |", "| --- | ---: | ---: | ---: |"]
     for label, s in (("hwsummary: banner", pairs["banner"]),
                      ("hwsummary: time to last line", pairs["last_line"]),
                      ("floor: three queries side by side", pairs["floor"])):
-        out.append(f"| {label} | {ms(s['min']):.2f} ms | {ms(s['median']):.2f} ms | "
-                   f"{ms(s['max']):.2f} ms |")
+        out.append(spread_row(label, s))
     ratio = pairs["ratio"]
     out.append(f"| ratio tool / floor, pair by pair | {ratio['min']:.2f}x | "
                f"{ratio['median']:.2f}x | {ratio['max']:.2f}x |")
-    for query, s in q.items():
+    for query, s in r["queries"].items():
         label = "`true` (starting any process)" if query == "true" else f"{query} query alone"
-        out.append(f"| {label} | {ms(s['min']):.2f} ms | {ms(s['median']):.2f} ms | "
-                   f"{ms(s['max']):.2f} ms |")
-    s = r["sleep"]
-    out.append(f"| last line, each query sleeping 1 s | {s['min'] / 1e9:.3f} s | "
-               f"{s['median'] / 1e9:.3f} s | {s['max'] / 1e9:.3f} s |")
-    out.append("")
+        out.append(spread_row(label, s))
+    out.append(spread_row("last line, each query sleeping 1 s", r["sleep"], 1e9, "s", 3))
+    return out + [""]
 
-    out += ["### Peers", "", "| peer | median | hwsummary faster by | note |",
-            "| --- | ---: | ---: | --- |",
-            f"| hwsummary (time to last line) | {ms(pairs['last_line']['median']):.2f} ms | 1x | |"]
-    ours = pairs["last_line"]["median"]
+
+def peers_section(r):
+    ours = r["pairs"]["last_line"]["median"]
+    out = ["### Peers", "", "| peer | median | hwsummary faster by | note |",
+           "| --- | ---: | ---: | --- |",
+           f"| hwsummary (time to last line) | {ms(ours):.2f} ms | 1x | |"]
     for name, p in r["peers"].items():
         if "skipped" in p:
             out.append(f"| `{name}` | - | - | skipped: {p['skipped']} |")
         else:
             out.append(f"| `{name}` | {ms(p['median']):.2f} ms | {p['median'] / ours:.1f}x | "
                        f"{p['note']} |")
-    out.append("")
+    return out + [""]
 
-    micro = r["micro"]
-    out += ["### Scan, capture and memory", "", "| figure | median |", "| --- | ---: |"]
+
+def size_label(size):
+    return f"{size // MiB} MiB" if size >= MiB else f"{size >> 10} KiB"
+
+
+def rates(micro):
+    """The micro-benchmark rates: scanner and whole query scan by listing size, capture, cat."""
     def by_size(prefix):
         return {int(k.split("/")[1]): v["bytes_per_second"] for k, v in micro.items()
                 if k.startswith(prefix + "/")}
 
-    def size_label(size):
-        return f"{size // MiB} MiB" if size >= MiB else f"{size >> 10} KiB"
+    return {"scans": by_size("BM_ScanRulesOnly"), "queries": by_size("BM_ScanMemoryListing"),
+            "capture": micro["BM_RunnerCapture/real_time"]["bytes_per_second"],
+            "cat": micro["BM_CatIntoWc/real_time"]["bytes_per_second"]}
 
-    scans = by_size("BM_ScanRulesOnly")
-    queries = by_size("BM_ScanMemoryListing")
-    for size in sorted(scans):
+
+def micro_section(r, rate):
+    out = ["### Scan, capture and memory", "", "| figure | median |", "| --- | ---: |"]
+    for size, value in sorted(rate["scans"].items()):
         out.append(f"| scanner (scanListing, memory keys) on a {size_label(size)} listing | "
-                   f"{scans[size] / 1e6:.0f} MB/s |")
-    for size in sorted(queries):
+                   f"{value / 1e6:.0f} MB/s |")
+    for size, value in sorted(rate["queries"].items()):
         out.append(f"| whole memory query scan (scanMemoryListing: scan, numbers, lists) on a "
-                   f"{size_label(size)} listing | {queries[size] / 1e6:.0f} MB/s |")
-    capture = micro["BM_RunnerCapture/real_time"]["bytes_per_second"]
-    cat = micro["BM_CatIntoWc/real_time"]["bytes_per_second"]
+                   f"{size_label(size)} listing | {value / 1e6:.0f} MB/s |")
+    capture, cat = rate["capture"], rate["cat"]
     out.append(f"| runner capturing 256 MiB from `cat` | {capture / 1e6:.0f} MB/s |")
     out.append(f"| `cat` into `wc -c`, same file | {cat / 1e6:.0f} MB/s |")
     out.append(f"| capture / cat rate | {capture / cat:.2f}x |")
@@ -375,12 +375,17 @@ def table(r, args):
     out.append(f"| hwsummary's peak RSS, 64 MiB memory listing | {rss['median'] / MiB:.1f} MiB "
                f"({rss['median'] / rss['listing']:.2f}x the listing; max "
                f"{rss['max'] / MiB:.1f} MiB) |")
-    out.append("")
+    return out + [""]
 
+
+def targets_section(r, rate):
+    ratio, rss, scans = r["pairs"]["ratio"], r["rss"], rate["scans"]
+    ours = r["pairs"]["last_line"]["median"]
     big = scans[max(scans)]
     spread = max(abs(v - big) / big for v in scans.values())
     hwinfo = r["peers"].get("hwinfo --short --cpu --memory --disk", {})
-    qmax = max(s["median"] for name, s in q.items() if name != "true")
+    qmax = max(s["median"] for name, s in r["queries"].items() if name != "true")
+    capture_ratio = rate["capture"] / rate["cat"]
     targets = [
         ("time to last line <= 1.3x the floor (median of pair ratios)",
          f"{ratio['median']:.2f}x", ratio["median"] <= 1.3),
@@ -393,16 +398,22 @@ def table(r, args):
         ("scanner within 20% of the 64 MiB rate at every size",
          f"at most {spread * 100:.0f}% apart",
          spread <= 0.2),
-        ("capture >= 0.8x cat's rate", f"{capture / cat:.2f}x", capture / cat >= 0.8),
+        ("capture >= 0.8x cat's rate", f"{capture_ratio:.2f}x", capture_ratio >= 0.8),
         ("peak RSS <= 3x the listing", f"{rss['max'] / rss['listing']:.2f}x (largest run)",
          rss["max"] <= 3 * rss["listing"]),
         ("each query of the powershell in use <= 2 ms median", f"{ms(qmax):.2f} ms (slowest)",
          qmax <= 2e6),
     ]
-    out += ["### Targets", "", "| target | measured | |", "| --- | ---: | --- |"]
+    out = ["### Targets", "", "| target | measured | |", "| --- | ---: | --- |"]
     out += [f"| {t} | {v} | {verdict(ok)} |" for t, v, ok in targets]
-    out.append("")
-    out += ["Lines of the last timed run:", "", "```"] + pairs["lines"] + ["```"]
+    return out + [""]
+
+
+def table(r, args):
+    rate = rates(r["micro"])
+    out = (run_line(r, args) + whole_program_section(r) + peers_section(r) +
+           micro_section(r, rate) + targets_section(r, rate))
+    out += ["Lines of the last timed run:", "", "```"] + r["pairs"]["lines"] + ["```"]
     return "\n".join(out)
 
 
@@ -423,6 +434,8 @@ def main():
                    "and the floor with (default: the test double's, answering the samples)")
     p.add_argument("--micro", required=True, help="the hwsummary_bench binary")
     p.add_argument("--listing-gen", required=True, help="the hwsummary_listing_gen binary")
+    p.add_argument("--commands", required=True, type=Path,
+                   help="the command texts the tool is built with (the build's commands.json)")
     p.add_argument("--runs", type=int, default=50)
     p.add_argument("--warmup", type=int, default=3)
     p.add_argument("--peer-runs", type=int, default=10)
@@ -437,6 +450,7 @@ def main():
     p.add_argument("--command", default="bash scripts/bench.sh",
                    help="the command shown in BENCHMARKS.md")
     args = p.parse_args()
+    COMMANDS.update(json.loads(args.commands.read_text(encoding="utf-8")))
 
     double_dir = str(Path(args.double).resolve().parent)
     with tempfile.TemporaryDirectory(prefix="hwsummary-bench-") as tmp:

@@ -41,12 +41,12 @@ BENCHMARK(BM_ScanMemoryListing)
 // store that keeps nothing, so the conversion and the lists of the query are left out.
 void BM_ScanRulesOnly(benchmark::State& state) {
     const std::string listing = bench::memoryListing(static_cast<std::size_t>(state.range(0)));
-    static constexpr ScanKey keys[] = {{"Capacity", true}, {"Speed", true}, {"MemoryType", false}};
+    const std::array<ScanKey, 3> keys = scanKeysOf(memoryKeys);
     for (auto _ : state) {
         std::size_t valueBytes = 0;
-        const int j = scanListing(listing, keys, 2, [&](std::size_t, std::string_view value, int) {
-            valueBytes += value.size();
-        });
+        const int j = scanListing(
+            listing, keys, groupSizeOf(memoryKeys),
+            [&](std::size_t, std::string_view value, int) { valueBytes += value.size(); });
         benchmark::DoNotOptimize(j);
         benchmark::DoNotOptimize(valueBytes);
     }

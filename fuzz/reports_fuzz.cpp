@@ -67,11 +67,11 @@ void checkMemory(std::string_view listing) {
         entries += std::to_string(lists.Capacity[i]) + "GB " + shown(lists.Speed[i]) + "Mhz " +
                    lists.MemoryType[i] + ",";
     }
-    std::string Memory;
-    const std::string line = hwsummary::formatMemoryLine(lists, Memory);
+    const std::string formatted = hwsummary::formatMemoryEntries(lists);
+    const std::string line = hwsummary::formatMemoryLine(formatted);
     checkOneLine(line, "Memory:");
     check(line == listLine("Memory:", entries, "未检测到内存条"));
-    check(Memory == entries.substr(0, entries.empty() ? 0 : entries.size() - 1));
+    check(formatted == entries);
 }
 
 void checkDisk(std::string_view listing, bool mini) {
@@ -90,11 +90,11 @@ void checkDisk(std::string_view listing, bool mini) {
          ++i) {
         entries += std::to_string(lists.Sizen[i]) + "GB " + shown(lists.MediaType[i]) + ",";
     }
-    std::string Disk;
-    const std::string line = hwsummary::formatDiskLine(lists, Disk);
+    const std::string formatted = hwsummary::formatDiskEntries(lists);
+    const std::string line = hwsummary::formatDiskLine(formatted);
     checkOneLine(line, "Disk:");
     check(line == listLine("Disk:", entries, "未检测到硬盘"));
-    check(Disk == entries.substr(0, entries.empty() ? 0 : entries.size() - 1));
+    check(formatted == entries);
 }
 
 } // namespace

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "powershell/scan.h"
+#include "reports/cpu.h"
+#include "reports/disk.h"
+#include "reports/memory.h"
 #include "text/text.h"
 
 namespace {
@@ -22,11 +25,11 @@ struct Query {
     int groupSize;
 };
 
-// The keys, counting and group sizes of the CPU, memory and disk queries.
-constexpr Query queries[] = {
-    {{{{"Name", true}, {"NumberOfCores", true}, {"NumberOfLogicalProcessors", true}}}, 3},
-    {{{{"Capacity", true}, {"Speed", true}, {"MemoryType", false}}}, 2},
-    {{{{"MediaType", true}, {"FriendlyName", true}, {"Size", true}}}, 3},
+// The keys, counting and group sizes of the CPU, memory and disk queries, from their tables.
+const Query queries[] = {
+    {hwsummary::scanKeysOf(hwsummary::cpuKeys), hwsummary::groupSizeOf(hwsummary::cpuKeys)},
+    {hwsummary::scanKeysOf(hwsummary::memoryKeys), hwsummary::groupSizeOf(hwsummary::memoryKeys)},
+    {hwsummary::scanKeysOf(hwsummary::diskKeys), hwsummary::groupSizeOf(hwsummary::diskKeys)},
 };
 
 struct Stored {

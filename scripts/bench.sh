@@ -30,6 +30,7 @@ exec python3 bench/bench.py \
     --double "$build/tests/double/powershell" \
     --micro "$build/bench/hwsummary_bench" \
     --listing-gen "$build/bench/hwsummary_listing_gen" \
+    --commands "$build/tests/commands.json" \
     ${ps_dir:+--powershell-dir "$ps_dir"} \
     --json "$build/bench.json" \
     --command "bash scripts/bench.sh${*:+ $*}" \

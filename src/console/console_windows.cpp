@@ -81,8 +81,7 @@ void writeOutput(std::string_view utf8Line) {
     }
     if (isConsole(out)) {
         // The console takes UTF-16, so the text shows the same whatever its code page.
-        const std::u16string units = utf8ToUtf16(utf8Line);
-        std::wstring text(units.begin(), units.end());
+        const std::wstring text = wide(utf8Line);
         const wchar_t* next = text.data();
         DWORD left = static_cast<DWORD>(text.size());
         while (left > 0) {

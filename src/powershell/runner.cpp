@@ -1,6 +1,51 @@
 #include "powershell/runner.h"
 
+#include <cstdio>
+
+#include "powershell/child.h"
+
 namespace hwsummary {
+
+namespace {
+
+std::string failureText(const child::Failure& failure) {
+    switch (failure.kind) {
+    case child::Failure::Kind::batchFile:
+        // CreateProcessW would hand it to cmd.exe with our command line, where "|", "&" and
+        // "%" in an argument are commands and variables, not text.
+        return failure.what + ": a batch file is not run, since cmd.exe would read its "
+                              "arguments as commands";
+    case child::Failure::Kind::noThread:
+        return "powershell: no thread to read its error output";
+    case child::Failure::Kind::system:
+        break;
+    }
+    return failure.what + ": " + child::systemErrorText(failure.error);
+}
+
+std::string withDetail(std::string message, std::string_view errorOutput) {
+    if (!errorOutput.empty()) {
+        message += ": ";
+        message.append(errorOutput.substr(0, child::errorDetailLimit));
+    }
+    return message;
+}
+
+// Exit codes past 16 bits are Windows status values (0xC0000005), shown as such.
+std::string statusText(const child::Status& status) {
+    char text[64];
+    if (status.signalled) {
+        std::snprintf(text, sizeof text, "powershell ended by signal %lu", status.code);
+    } else {
+        std::snprintf(text, sizeof text,
+                      status.code > 0xFFFF ? "powershell exited with status 0x%08lX"
+                                           : "powershell exited with status %lu",
+                      status.code);
+    }
+    return text;
+}
+
+} // namespace
 
 RunResult PSCommandOutputNoSplit(std::string_view cmd) {
     if (cmd.empty()) {
@@ -12,6 +57,20 @@ RunResult PSCommandOutputNoSplit(std::string_view cmd) {
         return {"", "powershell: not found on PATH"};
     }
     return runProgram(*program, {"-command", std::string(cmd)});
+}
+
+RunResult runProgram(const std::string& program, const std::vector<std::string>& args) {
+    child::Run run = child::runChild(program, args);
+    for (const std::optional<child::Failure>* failure :
+         {&run.startFailure, &run.waitFailure, &run.captureFailure}) {
+        if (*failure) {
+            return {"", failureText(**failure)};
+        }
+    }
+    if (run.status.signalled || run.status.code != 0) {
+        return {"", withDetail(statusText(run.status), run.errorOutput)};
+    }
+    return {std::move(run.output), ""};
 }
 
 } // namespace hwsummary

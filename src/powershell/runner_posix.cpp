@@ -1,19 +1,18 @@
 #include "powershell/runner.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <span>
 #include <spawn.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "powershell/capture_buffer.h"
+#include "powershell/child.h"
 
 extern char** environ;
 
@@ -21,12 +20,7 @@ namespace hwsummary {
 
 namespace {
 
-// How much of the child's error output travels with an error.
-constexpr std::size_t errorDetailLimit = 4096;
 constexpr std::size_t readChunk = 1 << 16;
-// The most one read takes straight into an output buffer, and the room asked for in the pipe
-// from the child's standard output: large outputs then come in fewer, larger reads.
-constexpr std::size_t maxDirectRead = 1 << 20;
 
 class FileDescriptor {
 public:
@@ -56,79 +50,44 @@ bool openPipe(FileDescriptor& readEnd, FileDescriptor& writeEnd) {
     return true;
 }
 
-std::string errnoText(const char* what, int error) {
-    return std::string(what) + ": " + std::strerror(error);
-}
+// What posix_spawn is handed: the child's three standard streams and its signal dispositions.
+struct SpawnSetup {
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
 
-std::string withDetail(std::string message, std::string_view errorOutput) {
-    if (!errorOutput.empty()) {
-        message += ": ";
-        message.append(errorOutput.substr(0, errorDetailLimit));
-    }
-    return message;
-}
-
-// Asks for large pages under a big output buffer, so that filling it takes a few page faults
-// instead of one per 4 KiB. Only advice: where it is not taken, nothing changes.
-void adviseLargePages(std::string& buffer) {
-#if defined(MADV_HUGEPAGE)
-    constexpr std::size_t largePage = 2 << 20;
-    if (buffer.capacity() < 2 * largePage) {
-        return;
-    }
-    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    const auto start = reinterpret_cast<std::uintptr_t>(buffer.data());
-    const std::uintptr_t first = (start + page - 1) / page * page;
-    const std::uintptr_t end = (start + buffer.capacity()) / page * page;
-    if (end > first) {
-        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
-    }
-#else
-    (void)buffer;
+    SpawnSetup(int outWrite, int errWrite) {
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, outWrite, 1);
+        posix_spawn_file_actions_adddup2(&actions, errWrite, 2);
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+        // Descriptors the tool itself inherited without close-on-exec are not handed on: the
+        // child holds its three standard streams and nothing else.
+        posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 #endif
-}
-
-// Reads what one pipe has into its sink. The read goes straight into the sink's spare room
-// when there is a fair amount of it; otherwise into `scratch` first, so that the read that
-// only finds the end of the output never makes the sink grow. A direct read asks for `want`
-// bytes, which doubles (up to maxDirectRead) while reads come back full and falls back to
-// the scratch size when they do not, so a child writing in small pieces never has the room
-// for a large read cleared again and again. Returns the byte count of the read (0 at end of
-// file) or -1 with errno set.
-ssize_t readInto(int fd, std::string& sink, std::span<char> scratch, std::size_t& want) {
-    const std::size_t used = sink.size();
-    const std::size_t spare = sink.capacity() - used;
-    if (spare >= scratch.size()) {
-        const std::size_t asked = std::min(spare, std::max(want, scratch.size()));
-        sink.resize(used + asked);
-        const ssize_t got = ::read(fd, sink.data() + used, asked);
-        sink.resize(used + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
-        want = static_cast<std::size_t>(got) == asked ? std::min(2 * asked, maxDirectRead)
-                                                      : scratch.size();
-        return got;
+        // The tool ignores SIGPIPE for itself; the child starts with the default dispositions.
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGPIPE);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     }
-    const ssize_t got = ::read(fd, scratch.data(), scratch.size());
-    if (got > 0) {
-        if (spare < static_cast<std::size_t>(got)) {
-            // Grown by doubling, as the string would, but with large pages asked for.
-            sink.reserve(std::max(2 * sink.capacity(), used + static_cast<std::size_t>(got)));
-            adviseLargePages(sink);
-        }
-        sink.append(scratch.data(), static_cast<std::size_t>(got));
+    SpawnSetup(const SpawnSetup&) = delete;
+    SpawnSetup& operator=(const SpawnSetup&) = delete;
+    ~SpawnSetup() {
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
     }
-    return got;
-}
+};
 
 // Reads both pipes together until both reach end of file. Returns 0 or the errno of a failure.
-int readBoth(int outFd, int errFd, std::string& output, std::string& errorOutput) {
+int readBoth(int outFd, int errFd, CaptureBuffer& output, CaptureBuffer& errorOutput) {
     pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
-    std::string* sinks[2] = {&output, &errorOutput};
-    std::vector<char> scratch(readChunk);
-    std::size_t want[2] = {readChunk, readChunk};
+    CaptureBuffer* sinks[2] = {&output, &errorOutput};
     int open = 2;
     while (open > 0) {
-        const int ready = ::poll(fds, 2, -1);
-        if (ready < 0) {
+        if (::poll(fds, 2, -1) < 0) {
             if (errno == EINTR) {
                 continue;
             }
@@ -138,8 +97,7 @@ int readBoth(int outFd, int errFd, std::string& output, std::string& errorOutput
             if (fds[i].fd < 0 || fds[i].revents == 0) {
                 continue;
             }
-            std::string& sink = *sinks[i];
-            const ssize_t got = readInto(fds[i].fd, sink, scratch, want[i]);
+            const ssize_t got = sinks[i]->readFrom(fds[i].fd);
             if (got < 0) {
                 if (errno == EINTR || errno == EAGAIN) {
                     continue;
@@ -149,24 +107,81 @@ int readBoth(int outFd, int errFd, std::string& output, std::string& errorOutput
             if (got == 0) {
                 fds[i].fd = -1;
                 --open;
-            } else if (i == 1 && sink.size() > errorDetailLimit) {
+            } else if (i == 1 && sinks[i]->text().size() > child::errorDetailLimit) {
                 // Only the start of the error output is ever used; keep reading, keep little.
-                sink.resize(errorDetailLimit);
+                sinks[i]->text().resize(child::errorDetailLimit);
             }
         }
     }
     return 0;
 }
 
-bool waitForChild(pid_t pid, int& status) {
-    for (;;) {
-        if (::waitpid(pid, &status, 0) == pid) {
-            return true;
-        }
+// A started child: its process id and the read ends of its two pipes.
+struct Started {
+    pid_t pid = -1;
+    FileDescriptor outRead;
+    FileDescriptor errRead;
+};
+
+child::Failure systemFailure(std::string_view what, int error) {
+    return {child::Failure::Kind::system, std::string(what), static_cast<unsigned long>(error)};
+}
+
+// Step 1: pipes for both outputs, then the child on them, standard input on /dev/null.
+std::optional<child::Failure> startChild(const std::string& program,
+                                         const std::vector<std::string>& args, Started& started) {
+    FileDescriptor outWrite, errWrite;
+    if (!openPipe(started.outRead, outWrite) || !openPipe(started.errRead, errWrite)) {
+        return systemFailure("pipe", errno);
+    }
+#if defined(F_SETPIPE_SZ)
+    // A larger pipe lets the child write on while the tool reads; refused sizes change nothing.
+    ::fcntl(started.outRead.get(), F_SETPIPE_SZ, static_cast<int>(CaptureBuffer::maxDirectRead));
+#endif
+    SpawnSetup setup(outWrite.get(), errWrite.get());
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& arg : args) {
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+    const int spawnError = ::posix_spawn(&started.pid, program.c_str(), &setup.actions,
+                                         &setup.attributes, argv.data(), environ);
+    if (spawnError != 0) {
+        return systemFailure(program, spawnError);
+    }
+    return std::nullopt;
+}
+
+// Step 2: both pipes read together until both reach end of file.
+std::optional<child::Failure> captureOutputs(Started& started, child::Run& run) {
+    std::vector<char> scratch(readChunk);
+    CaptureBuffer output(scratch);
+    CaptureBuffer errorOutput(scratch);
+    const int readError =
+        readBoth(started.outRead.get(), started.errRead.get(), output, errorOutput);
+    run.output = std::move(output.text());
+    run.errorOutput = std::move(errorOutput.text());
+    // Closed before the wait, so a child still writing after a failed read is not blocked.
+    started.outRead.reset();
+    started.errRead.reset();
+    if (readError != 0) {
+        return systemFailure("read", readError);
+    }
+    return std::nullopt;
+}
+
+// Step 3: the child's end, and how it ended.
+std::optional<child::Failure> waitForStatus(pid_t pid, child::Status& status) {
+    int raw = 0;
+    while (::waitpid(pid, &raw, 0) != pid) {
         if (errno != EINTR) {
-            return false;
+            return systemFailure("waitpid", errno);
         }
     }
+    status.signalled = WIFSIGNALED(raw);
+    status.code = static_cast<unsigned long>(status.signalled ? WTERMSIG(raw) : WEXITSTATUS(raw));
+    return std::nullopt;
 }
 
 } // namespace
@@ -201,77 +216,20 @@ std::optional<std::string> findProgram(std::string_view name, std::string_view s
     return std::nullopt;
 }
 
-RunResult runProgram(const std::string& program, const std::vector<std::string>& args) {
-    FileDescriptor outRead, outWrite, errRead, errWrite;
-    if (!openPipe(outRead, outWrite) || !openPipe(errRead, errWrite)) {
-        return {"", errnoText("pipe", errno)};
-    }
-#if defined(F_SETPIPE_SZ)
-    // A larger pipe lets the child write on while the tool reads; refused sizes change nothing.
-    ::fcntl(outRead.get(), F_SETPIPE_SZ, static_cast<int>(maxDirectRead));
-#endif
+std::string child::systemErrorText(unsigned long error) {
+    return std::strerror(static_cast<int>(error));
+}
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, outWrite.get(), 1);
-    posix_spawn_file_actions_adddup2(&actions, errWrite.get(), 2);
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
-    // Descriptors the tool itself inherited without close-on-exec are not handed on: the
-    // child holds its three standard streams and nothing else.
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-#endif
-
-    // The tool ignores SIGPIPE for itself; the child starts with the default dispositions.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& arg : args) {
-        argv.push_back(const_cast<char*>(arg.c_str()));
+child::Run child::runChild(const std::string& program, const std::vector<std::string>& args) {
+    Run run;
+    Started started;
+    run.startFailure = startChild(program, args, started);
+    if (run.startFailure) {
+        return run;
     }
-    argv.push_back(nullptr);
-
-    pid_t pid = 0;
-    const int spawnError =
-        ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    if (spawnError != 0) {
-        return {"", errnoText(program.c_str(), spawnError)};
-    }
-    outWrite.reset();
-    errWrite.reset();
-
-    std::string output;
-    std::string errorOutput;
-    const int readError = readBoth(outRead.get(), errRead.get(), output, errorOutput);
-    // Closed before the wait, so a child still writing after a failed read is not blocked.
-    outRead.reset();
-    errRead.reset();
-    int status = 0;
-    if (!waitForChild(pid, status)) {
-        return {"", errnoText("waitpid", errno)};
-    }
-    if (readError != 0) {
-        return {"", errnoText("read", readError)};
-    }
-    if (WIFSIGNALED(status)) {
-        return {"", withDetail("powershell ended by signal " + std::to_string(WTERMSIG(status)),
-                               errorOutput)};
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return {"",
-                withDetail("powershell exited with status " + std::to_string(WEXITSTATUS(status)),
-                           errorOutput)};
-    }
-    return {std::move(output), ""};
+    run.captureFailure = captureOutputs(started, run);
+    run.waitFailure = waitForStatus(started.pid, run.status);
+    return run;
 }
 
 } // namespace hwsummary

@@ -1,11 +1,11 @@
 #include "powershell/runner.h"
 
-#include <cstdio>
 #include <system_error>
 #include <thread>
 
 #include <windows.h>
 
+#include "powershell/child.h"
 #include "powershell/command_line.h"
 #include "text/utf16.h"
 
@@ -13,19 +13,8 @@ namespace hwsummary {
 
 namespace {
 
-// How much of the child's error output travels with an error.
-constexpr std::size_t errorDetailLimit = 4096;
 constexpr DWORD readChunk = 1 << 16;
 constexpr std::string_view defaultPathExt = ".com;.exe;.bat;.cmd";
-
-std::wstring wide(std::string_view utf8) {
-    const std::u16string units = utf8ToUtf16(utf8);
-    return std::wstring(units.begin(), units.end());
-}
-
-std::string narrow(std::wstring_view units) {
-    return utf16ToUtf8(std::u16string(units.begin(), units.end()));
-}
 
 class Handle {
 public:
@@ -48,33 +37,6 @@ public:
 private:
     HANDLE handle_ = nullptr;
 };
-
-std::string systemErrorText(std::string_view what, DWORD error) {
-    std::string message(what);
-    message += ": error " + std::to_string(error);
-    wchar_t* buffer = nullptr;
-    const DWORD length = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    if (length > 0 && buffer != nullptr) {
-        std::wstring_view text(buffer, length);
-        while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' ||
-                                 text.back() == L' ' || text.back() == L'.')) {
-            text.remove_suffix(1);
-        }
-        message += " (" + narrow(text) + ")";
-    }
-    ::LocalFree(buffer);
-    return message;
-}
-
-std::string withDetail(std::string message, std::string_view errorOutput) {
-    if (!errorOutput.empty()) {
-        message += ": ";
-        message.append(errorOutput.substr(0, errorDetailLimit));
-    }
-    return message;
-}
 
 // The non-empty pieces of `list` between `separator`s.
 std::vector<std::string_view> splitList(std::string_view list, char separator) {
@@ -185,6 +147,124 @@ bool openPipe(Handle& readEnd, Handle& writeEnd) {
            ::SetHandleInformation(writeEnd.get(), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
 }
 
+// The failure of `what`, with the error the last failed call left.
+child::Failure lastError(std::string_view what) {
+    const DWORD error = ::GetLastError();
+    return {child::Failure::Kind::system, std::string(what), error};
+}
+
+// A started child: its process and the read ends of its two pipes.
+struct Started {
+    Handle process;
+    Handle outRead;
+    Handle errRead;
+};
+
+// The child's standard handles: the null device and the write ends of both pipes.
+struct ChildHandles {
+    Handle nul;
+    Handle outWrite;
+    Handle errWrite;
+};
+
+std::optional<child::Failure> openHandles(Started& started, ChildHandles& handles) {
+    if (!openPipe(started.outRead, handles.outWrite) ||
+        !openPipe(started.errRead, handles.errWrite)) {
+        return lastError("CreatePipe");
+    }
+    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    handles.nul.reset(::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    &inheritable, OPEN_EXISTING, 0, nullptr));
+    if (handles.nul.get() == INVALID_HANDLE_VALUE) {
+        return lastError("NUL");
+    }
+    return std::nullopt;
+}
+
+// Step 1: the child on the null device and two pipes, with a console of its own.
+std::optional<child::Failure> startChild(const std::string& program,
+                                         const std::vector<std::string>& args, Started& started) {
+    if (isBatchFile(program)) {
+        return child::Failure{child::Failure::Kind::batchFile, program, 0};
+    }
+    ChildHandles handles;
+    if (std::optional<child::Failure> failure = openHandles(started, handles)) {
+        return failure;
+    }
+    // The child inherits these three and nothing else, so calls made at the same moment never
+    // pass each other's pipe ends on.
+    HANDLE inherited[] = {handles.nul.get(), handles.outWrite.get(), handles.errWrite.get()};
+    AttributeList attributes;
+    if (!attributes.init(inherited, 3)) {
+        return lastError("UpdateProcThreadAttribute");
+    }
+    STARTUPINFOEXW startup{};
+    startup.StartupInfo.cb = sizeof(startup);
+    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+    startup.StartupInfo.hStdInput = handles.nul.get();
+    startup.StartupInfo.hStdOutput = handles.outWrite.get();
+    startup.StartupInfo.hStdError = handles.errWrite.get();
+    startup.lpAttributeList = attributes.get();
+    // The full path as the application name, so Windows' own search (which would look in the
+    // current directory and beside this program) never runs.
+    const std::wstring application = wide(program);
+    std::wstring commandLine = wide(buildCommandLine(program, args));
+    // The child gets a console of its own with no window rather than sharing this one: a
+    // window opened from the desktop then closes when this program ends, even while a
+    // PowerShell child lingers, and no child can change this console's modes.
+    PROCESS_INFORMATION info{};
+    if (!::CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                          EXTENDED_STARTUPINFO_PRESENT | CREATE_NO_WINDOW, nullptr, nullptr,
+                          &startup.StartupInfo, &info)) {
+        return lastError(program);
+    }
+    // The child holds its own copies of the handles, which close here; the reads then end
+    // when it ends.
+    started.process.reset(info.hProcess);
+    ::CloseHandle(info.hThread);
+    return std::nullopt;
+}
+
+// Step 2: the error output read by a thread of its own while this one reads the output, so a
+// child that fills one pipe is never stuck while the other is read.
+std::optional<child::Failure> captureOutputs(Started& started, child::Run& run) {
+    DWORD errorReadError = 0;
+    std::thread errorReader;
+    try {
+        errorReader = std::thread([&] {
+            errorReadError =
+                readToEnd(started.errRead.get(), run.errorOutput, child::errorDetailLimit);
+        });
+    } catch (const std::system_error&) {
+        started.outRead.reset();
+        started.errRead.reset();
+        return child::Failure{child::Failure::Kind::noThread, "", 0};
+    }
+    const DWORD readError = readToEnd(started.outRead.get(), run.output, std::string::npos);
+    // Closed before the wait, so a child still writing after a failed read is not blocked.
+    started.outRead.reset();
+    errorReader.join();
+    started.errRead.reset();
+    if (readError != 0 || errorReadError != 0) {
+        return child::Failure{child::Failure::Kind::system, "ReadFile",
+                              readError != 0 ? readError : errorReadError};
+    }
+    return std::nullopt;
+}
+
+// Step 3: the child's end, and its exit code.
+std::optional<child::Failure> waitForStatus(HANDLE process, child::Status& status) {
+    if (::WaitForSingleObject(process, INFINITE) != WAIT_OBJECT_0) {
+        return lastError("WaitForSingleObject");
+    }
+    DWORD code = 0;
+    if (!::GetExitCodeProcess(process, &code)) {
+        return lastError("GetExitCodeProcess");
+    }
+    status.code = code;
+    return std::nullopt;
+}
+
 } // namespace
 
 std::string environmentValue(const char* name) {
@@ -234,102 +314,34 @@ std::optional<std::string> findProgram(std::string_view name, std::string_view s
     return std::nullopt;
 }
 
-RunResult runProgram(const std::string& program, const std::vector<std::string>& args) {
-    if (isBatchFile(program)) {
-        // CreateProcessW would hand it to cmd.exe with our command line, where "|", "&" and
-        // "%" in an argument are commands and variables, not text.
-        return {"", program + ": a batch file is not run, since cmd.exe would read its "
-                              "arguments as commands"};
+std::string child::systemErrorText(unsigned long error) {
+    std::string message = "error " + std::to_string(error);
+    wchar_t* buffer = nullptr;
+    const DWORD length = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    if (length > 0 && buffer != nullptr) {
+        std::wstring_view text(buffer, length);
+        while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' ||
+                                 text.back() == L' ' || text.back() == L'.')) {
+            text.remove_suffix(1);
+        }
+        message += " (" + narrow(text) + ")";
     }
+    ::LocalFree(buffer);
+    return message;
+}
 
-    Handle outRead, outWrite, errRead, errWrite;
-    if (!openPipe(outRead, outWrite) || !openPipe(errRead, errWrite)) {
-        return {"", systemErrorText("CreatePipe", ::GetLastError())};
+child::Run child::runChild(const std::string& program, const std::vector<std::string>& args) {
+    Run run;
+    Started started;
+    run.startFailure = startChild(program, args, started);
+    if (run.startFailure) {
+        return run;
     }
-    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    Handle nul;
-    nul.reset(::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
-                            OPEN_EXISTING, 0, nullptr));
-    if (nul.get() == INVALID_HANDLE_VALUE) {
-        return {"", systemErrorText("NUL", ::GetLastError())};
-    }
-
-    // The child inherits these three and nothing else, so calls made at the same moment never
-    // pass each other's pipe ends on.
-    HANDLE inherited[] = {nul.get(), outWrite.get(), errWrite.get()};
-    AttributeList attributes;
-    if (!attributes.init(inherited, 3)) {
-        return {"", systemErrorText("UpdateProcThreadAttribute", ::GetLastError())};
-    }
-
-    // The error output is read by a thread of its own while this one reads the output, so a
-    // child that fills one pipe is never stuck while the other is read.
-    std::string errorOutput;
-    DWORD errorReadError = 0;
-    std::thread errorReader;
-    try {
-        errorReader = std::thread(
-            [&] { errorReadError = readToEnd(errRead.get(), errorOutput, errorDetailLimit); });
-    } catch (const std::system_error&) {
-        return {"", "powershell: no thread to read its error output"};
-    }
-
-    STARTUPINFOEXW startup{};
-    startup.StartupInfo.cb = sizeof(startup);
-    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
-    startup.StartupInfo.hStdInput = nul.get();
-    startup.StartupInfo.hStdOutput = outWrite.get();
-    startup.StartupInfo.hStdError = errWrite.get();
-    startup.lpAttributeList = attributes.get();
-
-    // The full path as the application name, so Windows' own search (which would look in the
-    // current directory and beside this program) never runs.
-    const std::wstring application = wide(program);
-    std::wstring commandLine = wide(buildCommandLine(program, args));
-    // The child gets a console of its own with no window rather than sharing this one: a
-    // window opened from the desktop then closes when this program ends, even while a
-    // PowerShell child lingers, and no child can change this console's modes.
-    PROCESS_INFORMATION info{};
-    const BOOL started = ::CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr,
-                                          TRUE, EXTENDED_STARTUPINFO_PRESENT | CREATE_NO_WINDOW,
-                                          nullptr, nullptr, &startup.StartupInfo, &info);
-    const DWORD startError = ::GetLastError();
-    // The child holds its own copies now; with these closed, the reads end when it ends.
-    outWrite.reset();
-    errWrite.reset();
-    nul.reset();
-    if (!started) {
-        errorReader.join();
-        return {"", systemErrorText(program, startError)};
-    }
-    Handle process;
-    process.reset(info.hProcess);
-    ::CloseHandle(info.hThread);
-
-    std::string output;
-    const DWORD readError = readToEnd(outRead.get(), output, std::string::npos);
-    // Closed before the wait, so a child still writing after a failed read is not blocked.
-    outRead.reset();
-    errorReader.join();
-    errRead.reset();
-
-    if (::WaitForSingleObject(process.get(), INFINITE) != WAIT_OBJECT_0) {
-        return {"", systemErrorText("WaitForSingleObject", ::GetLastError())};
-    }
-    DWORD status = 0;
-    if (!::GetExitCodeProcess(process.get(), &status)) {
-        return {"", systemErrorText("GetExitCodeProcess", ::GetLastError())};
-    }
-    if (readError != 0 || errorReadError != 0) {
-        return {"", systemErrorText("ReadFile", readError != 0 ? readError : errorReadError)};
-    }
-    if (status != 0) {
-        char code[16];
-        std::snprintf(code, sizeof code, status > 0xFFFF ? "0x%08lX" : "%lu",
-                      static_cast<unsigned long>(status));
-        return {"", withDetail(std::string("powershell exited with status ") + code, errorOutput)};
-    }
-    return {std::move(output), ""};
+    run.captureFailure = captureOutputs(started, run);
+    run.waitFailure = waitForStatus(started.process.get(), run.status);
+    return run;
 }
 
 } // namespace hwsummary

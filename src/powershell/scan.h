@@ -22,6 +22,7 @@
 #include <span>
 #include <string_view>
 
+#include "text/find_any.h"
 #include "text/text.h"
 
 namespace hwsummary {
@@ -29,6 +30,14 @@ namespace hwsummary {
 struct ScanKey {
     std::string_view text;
     bool counted;
+};
+
+// One row of a report's key table: the key, and where its value goes. store(values, value,
+// record) keeps the value of a property line in the report's values, record being the index
+// of the record in progress. A table's order is the order keys are tested in.
+template <class Values> struct KeyRow {
+    ScanKey key;
+    void (*store)(Values& values, std::string_view value, int record);
 };
 
 namespace scan_detail {
@@ -130,6 +139,34 @@ int scanListing(std::string_view listing, std::span<const ScanKey> keys, int gro
         }
         from = newline + 1;
     }
+}
+
+// The keys of a key table, in its order.
+template <class Values, std::size_t N>
+constexpr std::array<ScanKey, N> scanKeysOf(const std::array<KeyRow<Values>, N>& rows) {
+    std::array<ScanKey, N> keys{};
+    for (std::size_t k = 0; k < N; ++k) {
+        keys[k] = rows[k].key;
+    }
+    return keys;
+}
+
+// The group size of a key table: a record is complete once each counted key has come.
+template <class Values, std::size_t N>
+constexpr int groupSizeOf(const std::array<KeyRow<Values>, N>& rows) {
+    return static_cast<int>(std::count_if(
+        rows.begin(), rows.end(), [](const KeyRow<Values>& row) { return row.key.counted; }));
+}
+
+// Scans `listing` with a report's key table, each value stored where its row says. Returns j,
+// the number of complete records.
+template <class Values, std::size_t N>
+int scanInto(std::string_view listing, const std::array<KeyRow<Values>, N>& rows, Values& values) {
+    const std::array<ScanKey, N> keys = scanKeysOf(rows);
+    return scanListing(listing, keys, groupSizeOf(rows),
+                       [&](std::size_t k, std::string_view value, int record) {
+                           rows[k].store(values, value, record);
+                       });
 }
 
 } // namespace hwsummary

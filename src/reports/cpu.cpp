@@ -1,7 +1,5 @@
 #include "reports/cpu.h"
 
-#include <array>
-
 #include "console/console.h"
 #include "powershell/commands.h"
 #include "powershell/runner.h"
@@ -11,20 +9,22 @@
 namespace hwsummary {
 
 namespace {
-constexpr std::array<ScanKey, 3> cpuKeys{{
-    {"Name", true},
-    {"NumberOfCores", true},
-    {"NumberOfLogicalProcessors", true},
-}};
+// Stores a value in one field, whatever the record: the last processor's value stays.
+template <std::string CPUValues::*field>
+void storeLast(CPUValues& values, std::string_view value, int /*record*/) {
+    (values.*field).assign(value);
+}
 } // namespace
+
+constexpr std::array<KeyRow<CPUValues>, 3> cpuKeys{{
+    {{"Name", true}, storeLast<&CPUValues::cpuName>},
+    {{"NumberOfCores", true}, storeLast<&CPUValues::cpuCores>},
+    {{"NumberOfLogicalProcessors", true}, storeLast<&CPUValues::cpuLogicalProcessors>},
+}};
 
 CPUValues scanCPUListing(std::string_view cpuUN) {
     CPUValues values;
-    std::string* fields[] = {&values.cpuName, &values.cpuCores, &values.cpuLogicalProcessors};
-    const int j = scanListing(cpuUN, cpuKeys, 3, [&](std::size_t key, std::string_view value, int) {
-        fields[key]->assign(value);
-    });
-    values.cpuCount = std::to_string(j);
+    values.cpuCount = std::to_string(scanInto(cpuUN, cpuKeys, values));
     return values;
 }
 

@@ -1,9 +1,11 @@
 // The processor summary: the CPU query and the report task that prints the "CPU:" line.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
+#include "powershell/scan.h"
 #include "start_channel.h"
 
 namespace hwsummary {
@@ -15,6 +17,9 @@ struct CPUValues {
     std::string cpuCores;
     std::string cpuLogicalProcessors;
 };
+
+// The CPU query's keys in the order they are tested, each with the field its value goes to.
+extern const std::array<KeyRow<CPUValues>, 3> cpuKeys;
 
 // Scans a CPU listing; each key keeps the value of the last processor that has it.
 CPUValues scanCPUListing(std::string_view cpuUN);

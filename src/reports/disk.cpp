@@ -1,6 +1,5 @@
 #include "reports/disk.h"
 
-#include <array>
 #include <cinttypes>
 
 #include "console/console.h"
@@ -13,12 +12,6 @@
 namespace hwsummary {
 
 namespace {
-constexpr std::array<ScanKey, 3> diskKeys{{
-    {"MediaType", true},
-    {"FriendlyName", true},
-    {"Size", true},
-}};
-
 std::string_view mediaTypeWord(std::string_view mediaType, bool mini) {
     if (mini && mediaType == "HDD") {
         return "机械硬盘";
@@ -28,29 +21,33 @@ std::string_view mediaTypeWord(std::string_view mediaType, bool mini) {
     }
     return mediaType;
 }
+
+void storeMediaType(DiskScan& scan, std::string_view value, int record) {
+    storeInRecordList(scan.lists.MediaType, record, std::string(mediaTypeWord(value, scan.mini)));
+}
+
+void storeFriendlyName(DiskScan& scan, std::string_view value, int record) {
+    storeInRecordList(scan.lists.FriendlyName, record, std::string(value));
+}
+
+void storeSize(DiskScan& scan, std::string_view value, int record) {
+    const std::int64_t Sizei = parseInt64(value);
+    storeInRecordList(scan.lists.Sizen, record, wholeGB(Sizei));
+}
 } // namespace
 
+constexpr std::array<KeyRow<DiskScan>, 3> diskKeys{{
+    {{"MediaType", true}, storeMediaType},
+    {{"FriendlyName", true}, storeFriendlyName},
+    {{"Size", true}, storeSize},
+}};
+
 DiskLists scanDiskListing(std::string_view diskUN, bool mini) {
-    DiskLists lists{newRecordList<std::string>(), newRecordList<std::int64_t>(),
-                    newRecordList<std::string>(), -1};
-    const int j =
-        scanListing(diskUN, diskKeys, 3, [&](std::size_t key, std::string_view value, int record) {
-            switch (key) {
-            case 0:
-                storeInRecordList(lists.MediaType, record, std::string(mediaTypeWord(value, mini)));
-                break;
-            case 1:
-                storeInRecordList(lists.FriendlyName, record, std::string(value));
-                break;
-            default: {
-                const std::int64_t Sizei = parseInt64(value);
-                storeInRecordList(lists.Sizen, record, wholeGB(Sizei));
-                break;
-            }
-            }
-        });
-    lists.hCount = j - 1;
-    return lists;
+    DiskScan scan{{newRecordList<std::string>(), newRecordList<std::int64_t>(),
+                   newRecordList<std::string>(), -1},
+                  mini};
+    scan.lists.hCount = scanInto(diskUN, diskKeys, scan) - 1;
+    return std::move(scan.lists);
 }
 
 DiskLists getHardwareHardDiskForPS(bool mini) {
@@ -58,18 +55,27 @@ DiskLists getHardwareHardDiskForPS(bool mini) {
     return scanDiskListing(diskUN.output, mini);
 }
 
-std::string formatDiskLine(const DiskLists& lists, std::string& Disk) {
-    const int entries = formableEntries(lists.hCount, lists.Sizen, lists.MediaType);
-    for (int i = 0; i < entries; ++i) {
+std::string formatDiskEntries(const DiskLists& lists) {
+    std::string entries;
+    const int count = formableEntries(lists.hCount, lists.Sizen, lists.MediaType);
+    for (int i = 0; i < count; ++i) {
         const auto at = static_cast<std::size_t>(i);
-        Disk += formatText("%" PRId64 "GB %s,", lists.Sizen[at], lists.MediaType[at].c_str());
+        entries += formatText("%" PRId64 "GB %s,", lists.Sizen[at], lists.MediaType[at].c_str());
     }
-    return finishListLine("Disk", Disk, "未检测到硬盘");
+    return entries;
+}
+
+std::string formatDiskLine(std::string_view entries) {
+    return summaryLine("Disk", withoutFinalComma(entries), "未检测到硬盘");
 }
 
 void reportDisk(StartChannel& ch, std::string& Disk) {
     ch.receive();
-    writeOutput(formatDiskLine(getHardwareHardDiskForPS(false), Disk));
+    Disk += formatDiskEntries(getHardwareHardDiskForPS(false));
+    const std::string line = formatDiskLine(Disk);
+    // Disk is left as the line shows it, without the final comma.
+    Disk.resize(withoutFinalComma(Disk).size());
+    writeOutput(line);
 }
 
 } // namespace hwsummary

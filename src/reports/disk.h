@@ -1,11 +1,13 @@
 // The disk summary: the disk query and the report task that prints the "Disk:" line.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "powershell/scan.h"
 #include "start_channel.h"
 
 namespace hwsummary {
@@ -19,16 +21,30 @@ struct DiskLists {
     int hCount = -1;
 };
 
+// What the disk scan fills: the lists, and whether media types are stored as words.
+struct DiskScan {
+    DiskLists lists;
+    bool mini;
+};
+
+// The disk query's keys in the order they are tested, each with the list its value goes to
+// (Size in whole GB as Sizen; MediaType as its word when mini is true).
+extern const std::array<KeyRow<DiskScan>, 3> diskKeys;
+
 // When mini is true, "HDD" and "SSD" (exactly) are stored as Chinese words.
 DiskLists scanDiskListing(std::string_view diskUN, bool mini);
 
 // Runs the disk command and scans its listing; a failed run scans as an empty listing.
 DiskLists getHardwareHardDiskForPS(bool mini);
 
-// Appends one "<GB>GB <media type>," entry per disk to Disk and returns the line.
-std::string formatDiskLine(const DiskLists& lists, std::string& Disk);
+// One "<GB>GB <media type>," entry per complete disk record.
+std::string formatDiskEntries(const DiskLists& lists);
 
-// The disk report task: takes its start value from ch, then builds its line in Disk.
+// "Disk:<entries without their final comma>\n", or the no-disk line when there are none.
+std::string formatDiskLine(std::string_view entries);
+
+// The disk report task: takes its start value from ch, then builds the entries in Disk, drops
+// their final comma from Disk and writes the line.
 void reportDisk(StartChannel& ch, std::string& Disk);
 
 } // namespace hwsummary

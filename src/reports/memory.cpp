@@ -1,6 +1,5 @@
 #include "reports/memory.h"
 
-#include <array>
 #include <cinttypes>
 
 #include "console/console.h"
@@ -11,14 +10,6 @@
 #include "text/text.h"
 
 namespace hwsummary {
-
-namespace {
-constexpr std::array<ScanKey, 3> memoryKeys{{
-    {"Capacity", true},
-    {"Speed", true},
-    {"MemoryType", false},
-}};
-} // namespace
 
 std::string_view memoryTypeName(std::string_view code) {
     if (code == "21") {
@@ -36,24 +27,30 @@ std::string_view memoryTypeName(std::string_view code) {
     return "";
 }
 
+namespace {
+void storeCapacity(MemoryLists& lists, std::string_view value, int record) {
+    storeInRecordList(lists.Capacity, record, wholeGB(parseInt64(value)));
+}
+
+void storeSpeed(MemoryLists& lists, std::string_view value, int record) {
+    storeInRecordList(lists.Speed, record, std::string(value));
+}
+
+void storeMemoryType(MemoryLists& lists, std::string_view value, int record) {
+    storeInRecordList(lists.MemoryType, record, std::string(memoryTypeName(value)));
+}
+} // namespace
+
+constexpr std::array<KeyRow<MemoryLists>, 3> memoryKeys{{
+    {{"Capacity", true}, storeCapacity},
+    {{"Speed", true}, storeSpeed},
+    {{"MemoryType", false}, storeMemoryType},
+}};
+
 MemoryLists scanMemoryListing(std::string_view menUN) {
     MemoryLists lists{newRecordList<std::int64_t>(), newRecordList<std::string>(),
                       newRecordList<std::string>(), -1};
-    const int j =
-        scanListing(menUN, memoryKeys, 2, [&](std::size_t key, std::string_view value, int record) {
-            switch (key) {
-            case 0:
-                storeInRecordList(lists.Capacity, record, wholeGB(parseInt64(value)));
-                break;
-            case 1:
-                storeInRecordList(lists.Speed, record, std::string(value));
-                break;
-            default:
-                storeInRecordList(lists.MemoryType, record, std::string(memoryTypeName(value)));
-                break;
-            }
-        });
-    lists.mCount = j - 1;
+    lists.mCount = scanInto(menUN, memoryKeys, lists) - 1;
     return lists;
 }
 
@@ -62,20 +59,25 @@ MemoryLists getHardwareMemoryForPS() {
     return scanMemoryListing(menUN.output);
 }
 
-std::string formatMemoryLine(const MemoryLists& lists, std::string& Memory) {
-    const int entries =
-        formableEntries(lists.mCount, lists.Capacity, lists.Speed, lists.MemoryType);
-    for (int i = 0; i < entries; ++i) {
+std::string formatMemoryEntries(const MemoryLists& lists) {
+    std::string entries;
+    const int count = formableEntries(lists.mCount, lists.Capacity, lists.Speed, lists.MemoryType);
+    for (int i = 0; i < count; ++i) {
         const auto at = static_cast<std::size_t>(i);
-        Memory += formatText("%" PRId64 "GB %sMhz %s,", lists.Capacity[at], lists.Speed[at].c_str(),
-                             lists.MemoryType[at].c_str());
+        entries += formatText("%" PRId64 "GB %sMhz %s,", lists.Capacity[at],
+                              lists.Speed[at].c_str(), lists.MemoryType[at].c_str());
     }
-    return finishListLine("Memory", Memory, "未检测到内存条");
+    return entries;
+}
+
+std::string formatMemoryLine(std::string_view entries) {
+    return summaryLine("Memory", withoutFinalComma(entries), "未检测到内存条");
 }
 
 void reportMemory(StartChannel& ch, std::string& Memory) {
     ch.receive();
-    writeOutput(formatMemoryLine(getHardwareMemoryForPS(), Memory));
+    Memory += formatMemoryEntries(getHardwareMemoryForPS());
+    writeOutput(formatMemoryLine(Memory));
 }
 
 } // namespace hwsummary

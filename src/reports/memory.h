@@ -1,11 +1,13 @@
 // The memory summary: the memory query and the report task that prints the "Memory:" line.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "powershell/scan.h"
 #include "start_channel.h"
 
 namespace hwsummary {
@@ -22,15 +24,23 @@ struct MemoryLists {
 // The generation name of a memory type code ("26" is "DDR4"); other texts give "".
 std::string_view memoryTypeName(std::string_view code);
 
+// The memory query's keys in the order they are tested, each with the list its value goes to
+// (Capacity in whole GB, MemoryType as its generation name).
+extern const std::array<KeyRow<MemoryLists>, 3> memoryKeys;
+
 MemoryLists scanMemoryListing(std::string_view menUN);
 
 // Runs the memory command and scans its listing; a failed run scans as an empty listing.
 MemoryLists getHardwareMemoryForPS();
 
-// Appends one "<GB>GB <speed>Mhz <type>," entry per module to Memory and returns the line.
-std::string formatMemoryLine(const MemoryLists& lists, std::string& Memory);
+// One "<GB>GB <speed>Mhz <type>," entry per complete module record.
+std::string formatMemoryEntries(const MemoryLists& lists);
 
-// The memory report task: takes its start value from ch, then builds its line in Memory.
+// "Memory:<entries without their final comma>\n", or the no-module line when there are none.
+std::string formatMemoryLine(std::string_view entries);
+
+// The memory report task: takes its start value from ch, then builds the entries in Memory
+// and writes the line.
 void reportMemory(StartChannel& ch, std::string& Memory);
 
 } // namespace hwsummary

@@ -25,6 +25,7 @@ template <class T> void storeInRecordList(std::vector<T>& list, int record, T va
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 namespace hwsummary {
 
@@ -34,14 +35,23 @@ template <class... Lists> int formableEntries(int count, const Lists&... lists) 
     return std::min({count + 1, static_cast<int>(lists.size())...});
 }
 
-// The summary line "<label>:<body without its final comma>\n", or "<label>:<noneText>\n"
-// when the body is empty because no record was found. The comma is removed from `body` itself.
-inline std::string finishListLine(const char* label, std::string& body, const char* noneText) {
+// The entries of a summary line without the comma that ends the last one ("" stays "").
+inline std::string_view withoutFinalComma(std::string_view entries) {
+    return entries.empty() ? entries : entries.substr(0, entries.size() - 1);
+}
+
+// The summary line "<label>:<body>\n", or "<label>:<noneText>\n" when the body is empty
+// because no record was found.
+inline std::string summaryLine(const char* label, std::string_view body, const char* noneText) {
+    std::string line(label);
+    line += ':';
     if (body.empty()) {
-        return std::string(label) + ":" + noneText + "\n";
+        line += noneText;
+    } else {
+        line += body;
     }
-    body.pop_back();
-    return std::string(label) + ":" + body + "\n";
+    line += '\n';
+    return line;
 }
 
 } // namespace hwsummary

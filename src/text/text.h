@@ -1,10 +1,9 @@
 // Text facilities over UTF-8 byte strings: decoding, Unicode white space, trimming, numbers
-// and printf-style formatting.
+// and printf-style formatting. The search for any of several keys is in find_any.h.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -19,8 +18,12 @@ struct Utf8Char {
     bool valid;
 };
 
+// Whether the three-byte forms of U+D800..U+DFFF decode. Surrogates are not characters, so
+// text rejects them; Windows texts may hold unpaired ones, which travel through UTF-8 so.
+enum class Surrogates { rejected, accepted };
+
 // Decodes the character that starts at text[0]; text must not be empty.
-Utf8Char decodeUtf8(std::string_view text);
+Utf8Char decodeUtf8(std::string_view text, Surrogates surrogates = Surrogates::rejected);
 
 // The number of bytes a UTF-8 sequence takes, judged from its first byte; 0 when the byte
 // cannot begin a sequence.
@@ -32,14 +35,6 @@ bool isUnicodeSpace(char32_t codePoint);
 
 // Removes Unicode white space from both ends. Invalid bytes are not white space.
 std::string_view trimUnicodeSpace(std::string_view text);
-
-// The first position at or after `from` where any of `keys` starts, or npos: the least of
-// text.find(key, from) over the keys. An empty key is found at `from`. Long texts are searched
-// many start positions at a time, testing each key's first and last bytes before comparing it
-// whole; that takes at most maxFindAnyKeys keys (more are searched one position at a time).
-inline constexpr std::size_t maxFindAnyKeys = 8;
-std::size_t findAnyText(std::string_view text, std::span<const std::string_view> keys,
-                        std::size_t from = 0);
 
 // Parses an optional sign followed by ASCII digits only. Anything else (including the empty
 // text) gives 0; a value out of range gives the nearest 64-bit limit.

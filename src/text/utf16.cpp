@@ -1,5 +1,7 @@
 #include "text/utf16.h"
 
+#include "text/text.h"
+
 namespace hwsummary {
 
 namespace {
@@ -30,62 +32,26 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
-// Decodes the sequence at text[0], surrogate values included. Returns the number of bytes
-// taken, 0 when text[0] begins no valid sequence.
-std::size_t decodeSequence(std::string_view text, char32_t& c) {
-    const auto first = static_cast<unsigned char>(text[0]);
-    std::size_t length = 0;
-    if (first < 0x80) {
-        c = first;
-        return 1;
-    }
-    if (first >= 0xC2 && first <= 0xDF) {
-        length = 2;
-    } else if (first >= 0xE0 && first <= 0xEF) {
-        length = 3;
-    } else if (first >= 0xF0 && first <= 0xF4) {
-        length = 4;
-    } else {
-        return 0;
-    }
-    if (text.size() < length) {
-        return 0;
-    }
-    c = first & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[i]);
-        if ((next & 0xC0) != 0x80) {
-            return 0;
-        }
-        c = (c << 6) | (next & 0x3F);
-    }
-    static constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < smallest[length] || c > 0x10FFFF) {
-        return 0;
-    }
-    return length;
-}
-
 } // namespace
 
 std::u16string utf8ToUtf16(std::string_view utf8) {
     std::u16string out;
     out.reserve(utf8.size());
     while (!utf8.empty()) {
-        char32_t c = 0;
-        const std::size_t length = decodeSequence(utf8, c);
-        if (length == 0) {
+        const Utf8Char decoded = decodeUtf8(utf8, Surrogates::accepted);
+        if (!decoded.valid) {
             out += u'\uFFFD';
             utf8.remove_prefix(1);
             continue;
         }
+        const char32_t c = decoded.codePoint;
         if (c >= 0x10000) {
             out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
             out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
         } else {
             out += static_cast<char16_t>(c);
         }
-        utf8.remove_prefix(length);
+        utf8.remove_prefix(decoded.length);
     }
     return out;
 }
@@ -104,5 +70,17 @@ std::string utf16ToUtf8(std::u16string_view utf16) {
     }
     return out;
 }
+
+#if defined(_WIN32)
+std::wstring wide(std::string_view utf8) {
+    const std::u16string units = utf8ToUtf16(utf8);
+    return std::wstring(units.begin(), units.end());
+}
+
+std::string narrow(std::wstring_view utf16) {
+    return utf16ToUtf8(
+        std::u16string_view(reinterpret_cast<const char16_t*>(utf16.data()), utf16.size()));
+}
+#endif
 
 } // namespace hwsummary

@@ -17,4 +17,11 @@ std::u16string utf8ToUtf16(std::string_view utf8);
 // UTF-16 to UTF-8. An unpaired surrogate becomes the three-byte form of its value.
 std::string utf16ToUtf8(std::u16string_view utf16);
 
+#if defined(_WIN32)
+// The same two conversions for the wide strings of the Windows interfaces, whose wchar_t
+// holds UTF-16 code units.
+std::wstring wide(std::string_view utf8);
+std::string narrow(std::wstring_view utf16);
+#endif
+
 } // namespace hwsummary

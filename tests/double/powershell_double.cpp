@@ -32,8 +32,9 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
-#include "powershell/commands.h"
+#include "double_query.h"
 
 namespace {
 
@@ -97,22 +98,9 @@ std::string processId() {
     }
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    const auto started = std::chrono::system_clock::now().time_since_epoch();
-    std::string query = "unknown";
-    if (argc == 3 && std::string(argv[1]) == "-command") {
-        const std::string cmd = argv[2];
-        if (cmd == hwsummary::cpuCommand) {
-            query = "cpu";
-        } else if (cmd == hwsummary::memoryCommand) {
-            query = "memory";
-        } else if (cmd == hwsummary::diskCommand) {
-            query = "disk";
-        }
-    }
-    const std::string base = folder() + "/" + query;
+// Records what this run was given and how it started.
+void recordStart(const std::string& base, const std::vector<std::string>& argv,
+                 std::chrono::system_clock::duration started) {
     std::string text;
     if (readFile(base + ".list-fds", text)) {
         // Before this process opens anything of its own.
@@ -120,36 +108,24 @@ int main(int argc, char** argv) {
         writeFile(base + ".fds", descriptors);
     }
     writeFile(base + ".pid", processId());
-
-    writeFile(
-        base + ".start",
-        std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(started).count()));
-    std::string args;
-    for (int i = 1; i < argc; ++i) {
-        args += argv[i];
-        args += '\n';
-    }
-    writeFile(base + ".args", args);
+    writeFile(base + ".start", psdouble::nanoseconds(started));
+    writeFile(base + ".args", psdouble::argumentLines(argv));
     writeFile(base + ".stdin", stdinIsNullDevice() ? "null" : "other");
-    if (query == "unknown") {
-        std::fputs("powershell double: unexpected arguments\n", stderr);
-        return 64;
-    }
+}
 
-    if (readFile(base + ".sleep", text)) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(std::atof(text.c_str())));
+void writeError(const std::string& text, long times) {
+    for (long i = 0; i < times; ++i) {
+        std::fwrite(text.data(), 1, text.size(), stderr);
     }
-    if (readFile(base + ".stderr", text)) {
-        std::string times;
-        const long count = readFile(base + ".stderr-times", times) ? std::atol(times.c_str()) : 1;
-        for (long i = 0; i < count; ++i) {
-            std::fwrite(text.data(), 1, text.size(), stderr);
-        }
-    }
-    if (readFile(base + ".txt", text)) {
-        std::fwrite(text.data(), 1, text.size(), stdout);
-    }
-    std::fflush(stdout);
+}
+
+void writeOutput(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+// The faults, then the exit status.
+int finish(const std::string& base) {
+    std::string text;
     if (readFile(base + ".close-stdout", text)) {
         std::fclose(stdout);
         std::this_thread::sleep_for(std::chrono::duration<double>(std::atof(text.c_str())));
@@ -161,4 +137,21 @@ int main(int argc, char** argv) {
         hang();
     }
     return readFile(base + ".exit", text) ? std::atoi(text.c_str()) : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const auto started = std::chrono::system_clock::now().time_since_epoch();
+    const std::vector<std::string> args(argv, argv + argc);
+    const std::string query = psdouble::queryNamed(args);
+    const std::string base = folder() + "/" + query;
+    recordStart(base, args, started);
+    if (query == "unknown") {
+        std::fputs("powershell double: unexpected arguments\n", stderr);
+        return 64;
+    }
+    psdouble::answer(base, readFile, writeError, writeOutput);
+    std::fflush(stdout);
+    return finish(base);
 }

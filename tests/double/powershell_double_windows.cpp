@@ -40,20 +40,13 @@
 #include <shellapi.h>
 #include <winternl.h>
 
-#include "powershell/commands.h"
+#include "double_query.h"
 #include "text/utf16.h"
 
 namespace {
 
-std::string narrow(const wchar_t* units) {
-    const std::wstring_view view(units);
-    return hwsummary::utf16ToUtf8(std::u16string(view.begin(), view.end()));
-}
-
-std::wstring wide(const std::string& utf8) {
-    const std::u16string units = hwsummary::utf8ToUtf16(utf8);
-    return std::wstring(units.begin(), units.end());
-}
+using hwsummary::narrow;
+using hwsummary::wide;
 
 std::string folder() {
     wchar_t dir[32768];
@@ -159,11 +152,8 @@ std::string fileHandles() {
     }
 }
 
-} // namespace
-
-int main() {
-    const auto started = std::chrono::system_clock::now().time_since_epoch();
-    const wchar_t* commandLine = ::GetCommandLineW();
+// This process's arguments as CommandLineToArgvW splits its command line, in UTF-8.
+std::vector<std::string> arguments(const wchar_t* commandLine) {
     int argc = 0;
     wchar_t** wideArgv = ::CommandLineToArgvW(commandLine, &argc);
     std::vector<std::string> argv;
@@ -171,34 +161,20 @@ int main() {
         argv.push_back(narrow(wideArgv[i]));
     }
     ::LocalFree(wideArgv);
+    return argv;
+}
 
-    std::string query = "unknown";
-    if (argv.size() == 3 && argv[1] == "-command") {
-        if (argv[2] == hwsummary::cpuCommand) {
-            query = "cpu";
-        } else if (argv[2] == hwsummary::memoryCommand) {
-            query = "memory";
-        } else if (argv[2] == hwsummary::diskCommand) {
-            query = "disk";
-        }
-    }
-    const std::string base = folder() + "\\" + query;
+// Records what this run was given and how it started.
+void recordStart(const std::string& base, const std::vector<std::string>& argv,
+                 const wchar_t* commandLine, std::chrono::system_clock::duration started) {
     std::string text;
     if (readFile(base + ".list-handles", text)) {
         // Before this process opens anything of its own.
         const std::string handles = fileHandles();
         writeFile(base + ".handles", handles);
     }
-
-    writeFile(
-        base + ".start",
-        std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(started).count()));
-    std::string args;
-    for (std::size_t i = 1; i < argv.size(); ++i) {
-        args += argv[i];
-        args += '\n';
-    }
-    writeFile(base + ".args", args);
+    writeFile(base + ".start", psdouble::nanoseconds(started));
+    writeFile(base + ".args", psdouble::argumentLines(argv));
     writeFile(base + ".cmdline", narrow(commandLine));
     writeFile(base + ".stdin", stdinIsNullDevice() ? "null" : "other");
     wchar_t self[32768];
@@ -206,26 +182,24 @@ int main() {
     writeFile(base + ".exe", selfLength > 0 && selfLength < 32768 ? narrow(self) : "");
     DWORD consoleProcesses[64];
     writeFile(base + ".console", std::to_string(::GetConsoleProcessList(consoleProcesses, 64)));
-    if (query == "unknown") {
-        writeHandle(STD_ERROR_HANDLE, "powershell double: unexpected arguments\n");
-        return 64;
-    }
+}
 
-    if (readFile(base + ".sleep", text)) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(std::atof(text.c_str())));
+// The error output in one write, however many times it repeats.
+void writeError(const std::string& text, long times) {
+    std::string all;
+    for (long i = 0; i < times; ++i) {
+        all += text;
     }
-    if (readFile(base + ".stderr", text)) {
-        std::string times;
-        const long count = readFile(base + ".stderr-times", times) ? std::atol(times.c_str()) : 1;
-        std::string all;
-        for (long i = 0; i < count; ++i) {
-            all += text;
-        }
-        writeHandle(STD_ERROR_HANDLE, all);
-    }
-    if (readFile(base + ".txt", text)) {
-        writeHandle(STD_OUTPUT_HANDLE, text);
-    }
+    writeHandle(STD_ERROR_HANDLE, all);
+}
+
+void writeOutput(const std::string& text) {
+    writeHandle(STD_OUTPUT_HANDLE, text);
+}
+
+// The faults, then the exit status.
+int finish(const std::string& base) {
+    std::string text;
     if (readFile(base + ".close-stdout", text)) {
         ::CloseHandle(::GetStdHandle(STD_OUTPUT_HANDLE));
         std::this_thread::sleep_for(std::chrono::duration<double>(std::atof(text.c_str())));
@@ -238,4 +212,21 @@ int main() {
         hang();
     }
     return readFile(base + ".exit", text) ? std::atoi(text.c_str()) : 0;
+}
+
+} // namespace
+
+int main() {
+    const auto started = std::chrono::system_clock::now().time_since_epoch();
+    const wchar_t* commandLine = ::GetCommandLineW();
+    const std::vector<std::string> argv = arguments(commandLine);
+    const std::string query = psdouble::queryNamed(argv);
+    const std::string base = folder() + "\\" + query;
+    recordStart(base, argv, commandLine, started);
+    if (query == "unknown") {
+        writeHandle(STD_ERROR_HANDLE, "powershell double: unexpected arguments\n");
+        return 64;
+    }
+    psdouble::answer(base, readFile, writeError, writeOutput);
+    return finish(base);
 }

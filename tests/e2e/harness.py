@@ -1,8 +1,8 @@
 """Shared by the end-to-end tests: runs the real hwsummary binary with the powershell test double
 first on PATH, and sets up what the double answers."""
 
+import json
 import os
-import re
 import select
 import signal
 import subprocess
@@ -26,18 +26,14 @@ QUERIES = ("cpu", "memory", "disk")
 SAMPLE_BY_QUERY = {q: next(l for l in SAMPLE_LINES if l.lower().startswith(q)) for q in QUERIES}
 
 
-def _command_texts():
-    """The three command texts, read from the tool's own source so they cannot drift."""
-    source = (Path(__file__).resolve().parents[2] / "src/powershell/commands.h").read_text()
-    texts = {}
-    for query, name in (("cpu", "cpuCommand"), ("memory", "memoryCommand"),
-                        ("disk", "diskCommand")):
-        body = re.search(name + r"\s*=\s*((?:\s*\"[^\"]*\")+)\s*;", source).group(1)
-        texts[query] = "".join(re.findall(r'"([^"]*)"', body))
-    return texts
-
-
-COMMANDS = _command_texts()
+def __getattr__(name):
+    """COMMANDS: the three command texts the program is built with, by query, from the file the
+    build writes (HWSUMMARY_COMMANDS). Read when first asked for, since only some suites have it."""
+    if name == "COMMANDS":
+        texts = json.loads(Path(os.environ["HWSUMMARY_COMMANDS"]).read_text(encoding="utf-8"))
+        globals()["COMMANDS"] = texts
+        return texts
+    raise AttributeError(f"module {__name__!r} has no attribute {name!r}")
 
 
 class Double:

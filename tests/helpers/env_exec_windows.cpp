@@ -15,19 +15,8 @@
 #include "powershell/command_line.h"
 #include "text/utf16.h"
 
-namespace {
-
-std::string narrow(const wchar_t* units) {
-    const std::wstring_view view(units);
-    return hwsummary::utf16ToUtf8(std::u16string(view.begin(), view.end()));
-}
-
-std::wstring wide(const std::string& utf8) {
-    const std::u16string units = hwsummary::utf8ToUtf16(utf8);
-    return std::wstring(units.begin(), units.end());
-}
-
-} // namespace
+using hwsummary::narrow;
+using hwsummary::wide;
 
 int main() {
     int argc = 0;

@@ -22,13 +22,11 @@ std::string cpuLine(const std::string& listing) {
 }
 
 std::string memoryLine(const std::string& listing) {
-    std::string Memory;
-    return formatMemoryLine(scanMemoryListing(listing), Memory);
+    return formatMemoryLine(formatMemoryEntries(scanMemoryListing(listing)));
 }
 
 std::string diskLine(const std::string& listing, bool mini = false) {
-    std::string Disk;
-    return formatDiskLine(scanDiskListing(listing, mini), Disk);
+    return formatDiskLine(formatDiskEntries(scanDiskListing(listing, mini)));
 }
 
 std::string cpuRecord(const std::string& name, int cores, int threads) {

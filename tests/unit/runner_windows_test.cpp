@@ -21,15 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::wstring wide(std::string_view utf8) {
-    const std::u16string units = utf8ToUtf16(utf8);
-    return std::wstring(units.begin(), units.end());
-}
-
-std::string narrow(std::wstring_view units) {
-    return utf16ToUtf8(std::u16string(units.begin(), units.end()));
-}
-
 std::vector<std::string> splitByCommandLineToArgvW(const std::string& commandLine) {
     int argc = 0;
     wchar_t** argv = ::CommandLineToArgvW(wide(commandLine).c_str(), &argc);

@@ -88,6 +88,34 @@ TEST(ScanListing, CountsAnyCountedKeysNotPairs) {
     EXPECT_EQ(scan("Gamma : 1\nGamma : 2\n").j, 0);
 }
 
+// A key table whose rows are out of field order: each value must still reach its row's field,
+// and only the counted rows make up a group.
+struct Fields {
+    std::vector<std::string> first = newRecordList<std::string>();
+    std::vector<std::string> second = newRecordList<std::string>();
+    std::string note;
+};
+
+constexpr std::array<KeyRow<Fields>, 3> fieldKeys{{
+    {{"Gamma", false}, [](Fields& f, std::string_view v, int) { f.note.assign(v); }},
+    {{"Beta", true},
+     [](Fields& f, std::string_view v, int r) { storeInRecordList(f.second, r, std::string(v)); }},
+    {{"Alpha", true},
+     [](Fields& f, std::string_view v, int r) { storeInRecordList(f.first, r, std::string(v)); }},
+}};
+
+TEST(ScanInto, EachRowStoresWhereItSaysAndCountedRowsMakeTheGroup) {
+    EXPECT_EQ(groupSizeOf(fieldKeys), 2);
+    Fields f;
+    const std::string listing = "Alpha : a0\nGamma : n\nBeta : b0\nBeta : b1\nAlpha : a1\n"
+                                "Alpha : a2\n";
+    const int j = scanInto(listing, fieldKeys, f);
+    EXPECT_EQ(j, 2);
+    EXPECT_EQ(f.first, (std::vector<std::string>{"a0", "a1", "a2"}));
+    EXPECT_EQ(f.second, (std::vector<std::string>{"b0", "b1"}));
+    EXPECT_EQ(f.note, "n");
+}
+
 TEST(RecordList, FirstTwoInPlaceThenAppended) {
     std::vector<int> list = newRecordList<int>();
     EXPECT_EQ(list, (std::vector<int>{0, 0}));

@@ -10,7 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "powershell/scan.h"
-#include "text/text.h"
+#include "reports/memory.h"
+#include "text/find_any.h"
 
 namespace hwsummary {
 namespace {
@@ -88,7 +89,7 @@ std::pair<int, std::vector<Stored>> run(Scan scan, std::string_view listing,
 TEST(ScanListing, SearchGivesTheSameCallsAsLineByLine) {
     // Random listings built from pieces that meet every rule: keys inside words, keys in one
     // line together, lines without a colon, CR LF ends, a last line without a newline.
-    static constexpr ScanKey keys[] = {{"Capacity", true}, {"Speed", true}, {"MemoryType", false}};
+    const std::array<ScanKey, 3> keys = scanKeysOf(memoryKeys);
     const std::string_view pieces[] = {
         "Capacity",     "Speed",   "MemoryType", "Capacit",       "peed", "Memory",
         " : ",          ":",       "\n",         "\r\n",          "  ",   "8589934592",

@@ -1,0 +1,51 @@
+// One run of a child process, in the three steps each platform half takes (runner_posix.cpp,
+// runner_windows.cpp): start the child, capture both its outputs, wait for it and read its
+// status. runner.cpp turns what they report into a RunResult and writes every error text.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hwsummary::child {
+
+// How much of the child's error output travels with an error, and so the most of it kept.
+inline constexpr std::size_t errorDetailLimit = 4096;
+
+// A step that did not go as it should.
+struct Failure {
+    enum class Kind {
+        system,    // `what` (a call, or the program being started) failed with `error`
+        batchFile, // the program `what` is a batch file, which is never run
+        noThread,  // no thread could be had to read the error output
+    };
+    Kind kind = Kind::system;
+    std::string what;
+    unsigned long error = 0;
+};
+
+// How the child ended: it exited with `code`, or it was ended by signal `code`.
+struct Status {
+    bool signalled = false;
+    unsigned long code = 0;
+};
+
+// What the three steps gave. A failed start leaves the rest empty; a failed capture still
+// waits for the child.
+struct Run {
+    std::optional<Failure> startFailure;
+    std::optional<Failure> captureFailure;
+    std::optional<Failure> waitFailure;
+    Status status;
+    std::string output;
+    std::string errorOutput; // at most errorDetailLimit bytes
+};
+
+// Runs the program at the full path `program` with `args`, standard input on the null device.
+Run runChild(const std::string& program, const std::vector<std::string>& args);
+
+// The system's text for an error code of its own (errno, GetLastError).
+std::string systemErrorText(unsigned long error);
+
+} // namespace hwsummary::child
