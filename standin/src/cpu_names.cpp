@@ -1,0 +1,385 @@
+#include "cpu_names.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_set>
+
+#include "processors.h"
+#include "sources.h"
+
+namespace hwsummary::standin {
+
+namespace {
+
+// The keys a name is made of, in the order they are tried.
+enum Key : std::size_t {
+    modelName,
+    cpuImplementer,
+    cpuPart,
+    firstOtherKey, // the models of other architectures, then the last resorts
+    vendorId = 9,
+};
+constexpr std::array<std::string_view, 11> nameKeys{
+    "model name", "CPU implementer", "CPU part",
+    // LoongArch, MIPS, PowerPC and SPARC, RISC-V, older ARM kernels' own line, then the
+    // instruction set and the bare vendor.
+    "Model Name", "cpu model", "cpu", "uarch", "Processor", "isa", "vendor_id", "vendor"};
+static_assert(nameKeys[firstOtherKey] == "Model Name" && nameKeys[vendorId] == "vendor_id");
+
+// The name keys of one block of "key : value" lines: the first value of each.
+struct NameFields {
+    std::array<std::string, nameKeys.size()> values{};
+    std::array<bool, nameKeys.size()> seen{};
+
+    void add(std::string_view key, std::string_view value) {
+        for (std::size_t i = 0; i < nameKeys.size(); ++i) {
+            if (key == nameKeys[i]) {
+                if (!seen[i]) {
+                    seen[i] = true;
+                    values[i] = value;
+                }
+                return;
+            }
+        }
+    }
+    void addAll(const NameFields& other) {
+        for (std::size_t i = 0; i < nameKeys.size(); ++i) {
+            if (other.seen[i] && !seen[i]) {
+                seen[i] = true;
+                values[i] = other.values[i];
+            }
+        }
+    }
+    const std::string* find(std::size_t key) const {
+        return values[key].empty() ? nullptr : &values[key];
+    }
+};
+
+// Splits /proc/cpuinfo into blocks as the kernel writes it: a "processor : N" line starts
+// the block of CPU N, a blank line ends it, and lines outside any numbered block are shared
+// by all (older ARM kernels put the model and the board there).
+class BlockParser {
+public:
+    // Takes one line; true when it finished a numbered block, then in number() and fields().
+    bool line(std::string_view text) {
+        if (trimSpace(text).empty()) {
+            return close();
+        }
+        const std::size_t colon = text.find(':');
+        if (colon == std::string_view::npos) {
+            return false;
+        }
+        const std::string_view key = trimSpace(text.substr(0, colon));
+        const std::string_view value = trimSpace(text.substr(colon + 1));
+        unsigned long long number = 0;
+        if (key == "processor" && parseUnsigned(value, number)) {
+            const bool finished = close();
+            numbered_ = true;
+            // A number no kernel gives names no online CPU.
+            number_ = static_cast<unsigned>(std::min<unsigned long long>(number, maxCpuCount));
+            return finished;
+        }
+        open_.add(key, value);
+        return false;
+    }
+    // Ends the input; true when that finished a numbered block.
+    bool finish() { return close(); }
+    unsigned number() const { return doneNumber_; }
+    NameFields& fields() { return done_; }
+    const NameFields& shared() const { return shared_; }
+
+private:
+    bool close() {
+        const bool numbered = numbered_;
+        if (numbered) {
+            done_ = std::move(open_);
+            doneNumber_ = number_;
+        } else {
+            shared_.addAll(open_);
+        }
+        open_ = NameFields{};
+        numbered_ = false;
+        return numbered;
+    }
+    NameFields open_, done_, shared_;
+    bool numbered_ = false;
+    unsigned number_ = 0;
+    unsigned doneNumber_ = 0;
+};
+
+// A file's lines, read a piece at a time so that reading can stop early. Only a regular file
+// is read (procfs files are), opened without blocking, and at most maxCpuInfoBytes of it.
+class LineReader {
+public:
+    explicit LineReader(const std::string& path)
+        : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
+        struct stat info {};
+        failed_ = fd_ < 0 || ::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode);
+    }
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+    ~LineReader() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    bool failed() const { return failed_; }
+
+    // The next line without its "\n", valid until the next call; false at the end or on a
+    // failure.
+    bool next(std::string_view& line) {
+        while (!failed_) {
+            const std::size_t end = buffer_.find('\n', start_);
+            if (end != std::string::npos || (atEnd_ && start_ < buffer_.size())) {
+                const std::size_t stop = end == std::string::npos ? buffer_.size() : end;
+                line = std::string_view(buffer_).substr(start_, stop - start_);
+                start_ = stop + (end == std::string::npos ? 0 : 1);
+                return true;
+            }
+            if (atEnd_) {
+                return false;
+            }
+            readMore();
+        }
+        return false;
+    }
+
+private:
+    void readMore() {
+        buffer_.erase(0, start_);
+        start_ = 0;
+        const std::size_t kept = buffer_.size();
+        buffer_.resize(kept + chunk_);
+        ssize_t got = 0;
+        do {
+            got = ::read(fd_, buffer_.data() + kept, chunk_);
+        } while (got < 0 && errno == EINTR);
+        buffer_.resize(kept + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+        total_ += static_cast<std::size_t>(std::max<ssize_t>(got, 0));
+        failed_ = got < 0 || total_ > maxCpuInfoBytes;
+        atEnd_ = got == 0;
+        // The kernel builds as many CPUs' blocks as a read asks room for: start with about one
+        // x86 block, then take larger pieces.
+        chunk_ = std::min<std::size_t>(chunk_ * 2, std::size_t{256} << 10);
+    }
+
+    int fd_;
+    std::string buffer_;
+    std::size_t start_ = 0;
+    std::size_t total_ = 0;
+    std::size_t chunk_ = 2048;
+    bool atEnd_ = false;
+    bool failed_ = false;
+};
+
+bool parseNumber(const std::string& text, unsigned long& value) {
+    if (text.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    value = std::strtoul(text.c_str(), &end, 0);
+    return end != nullptr && *end == '\0';
+}
+
+std::string hex(unsigned long value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%lx", value);
+    return text;
+}
+
+std::string nameFromFields(const NameFields& cpu, const NameFields& shared) {
+    auto get = [&](std::size_t key) -> const std::string* {
+        const std::string* value = cpu.find(key);
+        return value != nullptr ? value : shared.find(key);
+    };
+    if (const std::string* model = get(modelName)) {
+        return *model;
+    }
+    const std::string* implementer = get(cpuImplementer);
+    const std::string* part = get(cpuPart);
+    unsigned long implementerNumber = 0;
+    unsigned long partNumber = 0;
+    if (implementer != nullptr && part != nullptr && parseNumber(*implementer, implementerNumber) &&
+        parseNumber(*part, partNumber)) {
+        return armCpuName(implementerNumber, partNumber);
+    }
+    for (std::size_t key = firstOtherKey; key < nameKeys.size(); ++key) {
+        if (const std::string* value = get(key)) {
+            return *value;
+        }
+    }
+    return "";
+}
+
+// The distinct names of each package in the order they are added, joined with " + ".
+class PackageNameSets {
+public:
+    explicit PackageNameSets(std::size_t packages) : joined_(packages), seen_(packages) {}
+    void add(std::size_t package, std::string name) {
+        if (name.empty() || !seen_[package].insert(name).second) {
+            return;
+        }
+        std::string& joined = joined_[package];
+        joined += joined.empty() ? "" : " + ";
+        joined += name;
+    }
+    std::vector<std::string> take() { return std::move(joined_); }
+
+private:
+    std::vector<std::string> joined_;
+    std::vector<std::unordered_set<std::string>> seen_;
+};
+
+} // namespace
+
+std::vector<std::string> packageNames(const std::string& root,
+                                      const std::vector<PackageCpus>& packages) {
+    std::vector<int> packageOf;
+    for (std::size_t p = 0; p < packages.size(); ++p) {
+        for (const unsigned cpu : packages[p].cpus) {
+            packageOf.resize(std::max<std::size_t>(packageOf.size(), cpu + 1), -1);
+            packageOf[cpu] = static_cast<int>(p);
+        }
+    }
+    auto packageOfCpu = [&](unsigned cpu) { return cpu < packageOf.size() ? packageOf[cpu] : -1; };
+
+    PackageNameSets names(packages.size());
+    std::vector<NameFields> perCpu; // every online CPU's block, where each CPU names itself
+    std::vector<bool> named(packages.size());
+    std::size_t unnamed = packages.size();
+    bool decided = false;
+    bool x86 = false;
+    LineReader reader(root + "proc/cpuinfo");
+    BlockParser parser;
+    // Takes one CPU's block; false once nothing more is needed.
+    auto onBlock = [&](unsigned cpu, NameFields& fields) {
+        if (!decided) {
+            decided = true;
+            x86 = fields.seen[vendorId] && fields.seen[modelName];
+            perCpu.resize(x86 ? 0 : packageOf.size());
+        }
+        const int package = packageOfCpu(cpu);
+        if (package < 0) {
+            return true;
+        }
+        if (!x86) {
+            perCpu[cpu] = std::move(fields);
+            return true;
+        }
+        if (!named[static_cast<std::size_t>(package)]) {
+            named[static_cast<std::size_t>(package)] = true;
+            names.add(static_cast<std::size_t>(package), nameFromFields(fields, parser.shared()));
+            --unnamed;
+        }
+        return unnamed > 0;
+    };
+    std::string_view line;
+    bool more = unnamed > 0;
+    while (more && reader.next(line)) {
+        more = !parser.line(line) || onBlock(parser.number(), parser.fields());
+    }
+    if (reader.failed()) {
+        return std::vector<std::string>(packages.size());
+    }
+    if (more && parser.finish()) {
+        onBlock(parser.number(), parser.fields());
+    }
+    if (!x86) {
+        const NameFields none;
+        for (std::size_t p = 0; p < packages.size(); ++p) {
+            for (const unsigned cpu : packages[p].cpus) {
+                names.add(
+                    p, nameFromFields(cpu < perCpu.size() ? perCpu[cpu] : none, parser.shared()));
+            }
+        }
+    }
+    return names.take();
+}
+
+std::string cpuName(std::string_view cpuinfo, unsigned cpu) {
+    BlockParser parser;
+    NameFields block;
+    auto take = [&] {
+        if (parser.number() == cpu) {
+            block = std::move(parser.fields());
+        }
+    };
+    while (!cpuinfo.empty()) {
+        const std::size_t end = cpuinfo.find('\n');
+        if (parser.line(cpuinfo.substr(0, end))) {
+            take();
+        }
+        cpuinfo = end == std::string_view::npos ? std::string_view{} : cpuinfo.substr(end + 1);
+    }
+    if (parser.finish()) {
+        take();
+    }
+    return nameFromFields(block, parser.shared());
+}
+
+std::string armCpuName(unsigned long implementer, unsigned long part) {
+    struct Named {
+        unsigned long number;
+        const char* name;
+    };
+    static constexpr std::array<Named, 16> implementers{{
+        {0x41, "ARM"},
+        {0x42, "Broadcom"},
+        {0x43, "Cavium"},
+        {0x46, "Fujitsu"},
+        {0x48, "HiSilicon"},
+        {0x4e, "NVIDIA"},
+        {0x50, "APM"},
+        {0x51, "Qualcomm"},
+        {0x53, "Samsung"},
+        {0x56, "Marvell"},
+        {0x61, "Apple"},
+        {0x66, "Faraday"},
+        {0x69, "Intel"},
+        {0x6d, "Microsoft"},
+        {0x70, "Phytium"},
+        {0xc0, "Ampere"},
+    }};
+    // The cores of ARM's own designs, which most ARM machines are built from.
+    static constexpr std::array<Named, 40> armParts{{
+        {0xc05, "Cortex-A5"},   {0xc07, "Cortex-A7"},   {0xc08, "Cortex-A8"},
+        {0xc09, "Cortex-A9"},   {0xc0d, "Cortex-A12"},  {0xc0e, "Cortex-A17"},
+        {0xc0f, "Cortex-A15"},  {0xd01, "Cortex-A32"},  {0xd02, "Cortex-A34"},
+        {0xd03, "Cortex-A53"},  {0xd04, "Cortex-A35"},  {0xd05, "Cortex-A55"},
+        {0xd06, "Cortex-A65"},  {0xd07, "Cortex-A57"},  {0xd08, "Cortex-A72"},
+        {0xd09, "Cortex-A73"},  {0xd0a, "Cortex-A75"},  {0xd0b, "Cortex-A76"},
+        {0xd0c, "Neoverse-N1"}, {0xd0d, "Cortex-A77"},  {0xd0e, "Cortex-A76AE"},
+        {0xd40, "Neoverse-V1"}, {0xd41, "Cortex-A78"},  {0xd42, "Cortex-A78AE"},
+        {0xd44, "Cortex-X1"},   {0xd46, "Cortex-A510"}, {0xd47, "Cortex-A710"},
+        {0xd48, "Cortex-X2"},   {0xd49, "Neoverse-N2"}, {0xd4a, "Neoverse-E1"},
+        {0xd4b, "Cortex-A78C"}, {0xd4d, "Cortex-A715"}, {0xd4e, "Cortex-X3"},
+        {0xd4f, "Neoverse-V2"}, {0xd80, "Cortex-A520"}, {0xd81, "Cortex-A720"},
+        {0xd82, "Cortex-X4"},   {0xd84, "Neoverse-V3"}, {0xd85, "Cortex-X925"},
+        {0xd87, "Cortex-A725"},
+    }};
+    const char* vendor = nullptr;
+    for (const Named& named : implementers) {
+        if (named.number == implementer) {
+            vendor = named.name;
+        }
+    }
+    if (vendor == nullptr) {
+        return "CPU implementer " + hex(implementer) + " part " + hex(part);
+    }
+    if (implementer == 0x41) {
+        for (const Named& named : armParts) {
+            if (named.number == part) {
+                return std::string(vendor) + " " + named.name;
+            }
+        }
+    }
+    return std::string(vendor) + " part " + hex(part);
+}
+
+} // namespace hwsummary::standin

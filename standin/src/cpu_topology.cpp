@@ -1,0 +1,246 @@
+#include "cpu_topology.h"
+
+#include <algorithm>
+#include <map>
+#include <sys/stat.h>
+#include <unordered_map>
+#include <utility>
+
+#include "sources.h"
+
+namespace hwsummary::standin {
+
+namespace {
+
+bool exists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+std::string topologyFolder(const std::string& cpuFolder, unsigned cpu) {
+    return cpuFolder + "cpu" + std::to_string(cpu) + "/topology/";
+}
+
+// A CPU list file read whole: a list attribute grows past a page on large machines, and a
+// list cut short could name a CPU it does not hold. False when unreadable, malformed or empty.
+bool readCpuListFile(const std::string& path, std::vector<unsigned>& cpus) {
+    const FileText file = readFileText(path);
+    return file.error == 0 && parseCpuList(file.text, cpus) && !cpus.empty();
+}
+
+// Online CPUs by number: their index in the online list, or -1.
+class OnlineIndex {
+public:
+    explicit OnlineIndex(const std::vector<unsigned>& online)
+        : index_(online.empty() ? 0 : online.back() + 1, -1) {
+        for (std::size_t i = 0; i < online.size(); ++i) {
+            index_[online[i]] = static_cast<int>(i);
+        }
+    }
+    int operator[](unsigned cpu) const { return cpu < index_.size() ? index_[cpu] : -1; }
+
+private:
+    std::vector<int> index_;
+};
+
+// One CPU's package as its topology folder gives it: the package number (-1 when the kernel
+// knows none or the file is unreadable) and the CPUs sharing that number (package_cpus_list,
+// or its older name core_siblings_list), which need not be read again.
+struct PackagePlace {
+    long long id = -1;
+    std::vector<unsigned> sharing;
+};
+
+PackagePlace readPackagePlace(const std::string& topology) {
+    PackagePlace place;
+    unsigned long long id = 0;
+    if (parseUnsigned(readAttribute(topology + "physical_package_id"), id)) {
+        place.id = static_cast<long long>(id);
+    }
+    if (!readCpuListFile(topology + "package_cpus_list", place.sharing)) {
+        readCpuListFile(topology + "core_siblings_list", place.sharing);
+    }
+    return place;
+}
+
+// Sets each online CPU's package index; gives the number of packages. Every CPU named in a
+// package's sharing list joins it unread, so a machine costs two reads per package.
+int assignPackages(const std::string& cpuFolder, const std::vector<unsigned>& online,
+                   const OnlineIndex& index, std::vector<int>& packageOf) {
+    std::unordered_map<long long, int> byId;
+    for (std::size_t i = 0; i < online.size(); ++i) {
+        if (packageOf[i] >= 0) {
+            continue;
+        }
+        const PackagePlace place = readPackagePlace(topologyFolder(cpuFolder, online[i]));
+        const int package = byId.emplace(place.id, static_cast<int>(byId.size())).first->second;
+        packageOf[i] = package;
+        for (const unsigned cpu : place.sharing) {
+            if (const int other = index[cpu]; other >= 0 && packageOf[other] < 0) {
+                packageOf[other] = package;
+            }
+        }
+    }
+    return static_cast<int>(byId.size());
+}
+
+// True when no core has two online threads: the kernel's SMT control says the processors have
+// no SMT, or that it is off, which keeps every core's other threads offline.
+bool oneThreadPerCore(const std::string& cpuFolder) {
+    const std::string control = readAttribute(cpuFolder + "smt/control");
+    return control == "notsupported" || control == "off" || control == "forceoff";
+}
+
+// Sets each online CPU's core index. A core is the CPUs sharing it (core_cpus_list,
+// or its older name thread_siblings_list), read once for all of them; where neither list can
+// be read, the core number within the package (core_id), else the CPU alone.
+void assignCores(const std::string& cpuFolder, const std::vector<unsigned>& online,
+                 const OnlineIndex& index, const std::vector<int>& packageOf,
+                 std::vector<int>& coreOf) {
+    int cores = 0;
+    if (oneThreadPerCore(cpuFolder)) {
+        for (int& core : coreOf) {
+            core = cores++;
+        }
+        return;
+    }
+    std::map<std::pair<int, unsigned long long>, int> byCoreId;
+    for (std::size_t i = 0; i < online.size(); ++i) {
+        if (coreOf[i] >= 0) {
+            continue;
+        }
+        const std::string topology = topologyFolder(cpuFolder, online[i]);
+        std::vector<unsigned> sharing;
+        if (readCpuListFile(topology + "core_cpus_list", sharing) ||
+            readCpuListFile(topology + "thread_siblings_list", sharing)) {
+            coreOf[i] = cores;
+            for (const unsigned cpu : sharing) {
+                if (const int other = index[cpu]; other >= 0 && coreOf[other] < 0) {
+                    coreOf[other] = cores;
+                }
+            }
+            ++cores;
+            continue;
+        }
+        unsigned long long id = 0;
+        if (parseUnsigned(readAttribute(topology + "core_id"), id)) {
+            const auto [it, added] = byCoreId.emplace(std::make_pair(packageOf[i], id), cores);
+            coreOf[i] = it->second;
+            cores += added ? 1 : 0;
+        } else {
+            coreOf[i] = cores++;
+        }
+    }
+}
+
+} // namespace
+
+bool parseCpuList(std::string_view text, std::vector<unsigned>& cpus) {
+    cpus.clear();
+    text = trimSpace(text);
+    if (text.empty()) {
+        return true;
+    }
+    std::vector<std::pair<unsigned, unsigned>> ranges;
+    while (true) {
+        const std::size_t comma = text.find(',');
+        const std::string_view item = text.substr(0, comma);
+        const std::size_t dash = item.find('-');
+        unsigned long long first = 0;
+        unsigned long long last = 0;
+        if (!parseUnsigned(item.substr(0, dash), first)) {
+            return false;
+        }
+        last = first;
+        if (dash != std::string_view::npos && !parseUnsigned(item.substr(dash + 1), last)) {
+            return false;
+        }
+        if (last < first || last >= maxCpuCount) {
+            return false;
+        }
+        ranges.emplace_back(static_cast<unsigned>(first), static_cast<unsigned>(last));
+        if (comma == std::string_view::npos) {
+            break;
+        }
+        text.remove_prefix(comma + 1);
+    }
+    // Merged, the ranges hold each CPU once, so expanding them is bounded by maxCpuCount.
+    std::sort(ranges.begin(), ranges.end());
+    unsigned next = 0; // the lowest CPU not yet added
+    for (const auto& [first, last] : ranges) {
+        for (unsigned cpu = std::max(first, next); cpu <= last; ++cpu) {
+            cpus.push_back(cpu);
+        }
+        next = std::max(next, last + 1);
+    }
+    return true;
+}
+
+OnlineCpus readOnlineCpus(const std::string& cpuFolder) {
+    OnlineCpus online;
+    const FileText list = readFileText(cpuFolder + "online");
+    if (list.error == 0) {
+        if (!parseCpuList(list.text, online.cpus)) {
+            online.error = "cannot read the online CPUs: malformed " + cpuFolder + "online";
+        } else if (online.cpus.empty()) {
+            online.error = "no online CPU found in " + cpuFolder;
+        }
+        return online;
+    }
+    const FolderNames folder = listFolder(cpuFolder);
+    if (folder.error != 0) {
+        online.error = "cannot read the CPUs in " + cpuFolder;
+        return online;
+    }
+    for (const std::string& name : folder.names) {
+        unsigned long long n = 0;
+        if (name.rfind("cpu", 0) != 0 || !parseUnsigned(std::string_view(name).substr(3), n)) {
+            continue;
+        }
+        if (n >= maxCpuCount) {
+            online.error = "more CPUs than any kernel supports in " + cpuFolder;
+            return online;
+        }
+        online.cpus.push_back(static_cast<unsigned>(n));
+    }
+    std::sort(online.cpus.begin(), online.cpus.end());
+    online.cpus.erase(std::unique(online.cpus.begin(), online.cpus.end()), online.cpus.end());
+    if (online.cpus.empty()) {
+        online.error = "no online CPU found in " + cpuFolder;
+    }
+    return online;
+}
+
+bool firmwareHasNoPackages(const std::string& root) {
+    // The device tree's nodes are folders under sys/firmware/devicetree/base and the ACPI
+    // tables files under sys/firmware/acpi/tables, both listed for every user (the tables
+    // themselves are root's). The cpu-map binding groups cores in clusters, and clusters in
+    // socketN nodes where there is more than one package.
+    const std::string cpuMap = root + "sys/firmware/devicetree/base/cpus/cpu-map/";
+    return exists(cpuMap) && !exists(cpuMap + "socket1") &&
+           !exists(root + "sys/firmware/acpi/tables/PPTT");
+}
+
+std::vector<PackageCpus> foldIntoPackages(const std::string& cpuFolder,
+                                          const std::vector<unsigned>& online, bool onePackage) {
+    const OnlineIndex index(online);
+    std::vector<int> packageOf(online.size(), onePackage ? 0 : -1);
+    const int packageCount = onePackage ? 1 : assignPackages(cpuFolder, online, index, packageOf);
+    std::vector<int> coreOf(online.size(), -1);
+    assignCores(cpuFolder, online, index, packageOf, coreOf);
+
+    std::vector<PackageCpus> packages(online.empty() ? 0 : static_cast<std::size_t>(packageCount));
+    std::vector<std::pair<int, int>> cores; // (package, core) of every CPU
+    for (std::size_t i = 0; i < online.size(); ++i) {
+        packages[static_cast<std::size_t>(packageOf[i])].cpus.push_back(online[i]);
+        cores.emplace_back(packageOf[i], coreOf[i]);
+    }
+    std::sort(cores.begin(), cores.end());
+    cores.erase(std::unique(cores.begin(), cores.end()), cores.end());
+    for (const auto& [package, core] : cores) {
+        ++packages[static_cast<std::size_t>(package)].cores;
+    }
+    return packages;
+}
+
+} // namespace hwsummary::standin
