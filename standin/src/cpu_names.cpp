@@ -130,6 +130,13 @@ public:
         }
     }
     bool failed() const { return failed_; }
+    // The bytes of the file taken as lines so far.
+    std::size_t position() const { return total_ - (buffer_.size() - start_); }
+    // Sizes the next read for about `bytes` more of the file.
+    void expect(std::size_t bytes) {
+        const std::size_t held = buffer_.size() - start_;
+        chunk_ = std::clamp<std::size_t>(bytes > held ? bytes - held : 0, minChunk, maxChunk);
+    }
 
     // The next line without its "\n", valid until the next call; false at the end or on a
     // failure.
@@ -164,16 +171,19 @@ private:
         total_ += static_cast<std::size_t>(std::max<ssize_t>(got, 0));
         failed_ = got < 0 || total_ > maxCpuInfoBytes;
         atEnd_ = got == 0;
-        // The kernel builds as many CPUs' blocks as a read asks room for: start with about one
-        // x86 block, then take larger pieces.
-        chunk_ = std::min<std::size_t>(chunk_ * 2, std::size_t{256} << 10);
+        // A line longer than a read: take larger pieces.
+        chunk_ = std::min(chunk_ * 2, maxChunk);
     }
 
+    // The first read asks for about one x86 block: the kernel builds as many CPUs' blocks as
+    // a read has room for.
+    static constexpr std::size_t minChunk = 2048;
+    static constexpr std::size_t maxChunk = std::size_t{256} << 10;
     int fd_;
     std::string buffer_;
     std::size_t start_ = 0;
     std::size_t total_ = 0;
-    std::size_t chunk_ = 2048;
+    std::size_t chunk_ = minChunk;
     bool atEnd_ = false;
     bool failed_ = false;
 };
@@ -236,70 +246,117 @@ private:
     std::vector<std::unordered_set<std::string>> seen_;
 };
 
+// Each online CPU's package and its rank among the online CPUs, by CPU number.
+class CpuPlaces {
+public:
+    explicit CpuPlaces(const std::vector<PackageCpus>& packages) {
+        for (std::size_t p = 0; p < packages.size(); ++p) {
+            for (const unsigned cpu : packages[p].cpus) {
+                packageOf_.resize(std::max<std::size_t>(packageOf_.size(), cpu + 1), -1);
+                packageOf_[cpu] = static_cast<int>(p);
+            }
+        }
+        unsigned rank = 0;
+        for (const int package : packageOf_) {
+            rank_.push_back(rank);
+            rank += package >= 0 ? 1 : 0;
+        }
+        rank_.push_back(rank);
+    }
+    std::size_t size() const { return packageOf_.size(); }
+    int package(unsigned cpu) const { return cpu < packageOf_.size() ? packageOf_[cpu] : -1; }
+    // The number of online CPUs below cpu.
+    unsigned rank(unsigned cpu) const { return rank_[std::min<std::size_t>(cpu, size())]; }
+
+private:
+    std::vector<int> packageOf_;
+    std::vector<unsigned> rank_;
+};
+
+// Feeds lines to the parser until it finishes a numbered block (true) or the file ends or
+// fails (false).
+bool nextBlock(LineReader& reader, BlockParser& parser) {
+    std::string_view line;
+    while (reader.next(line)) {
+        if (parser.line(line)) {
+            return true;
+        }
+    }
+    return !reader.failed() && parser.finish();
+}
+
+// x86: names each package from the block of its first CPU the file holds, and stops when
+// every package has its name, reading about as far as the last one's block. False when the
+// file cannot be read.
+bool nameFromFirstBlocks(LineReader& reader, BlockParser& parser,
+                         const std::vector<PackageCpus>& packages, const CpuPlaces& places,
+                         PackageNameSets& names) {
+    std::vector<bool> named(packages.size());
+    std::size_t unnamed = packages.size();
+    std::size_t next = 0; // the first package still unnamed
+    std::size_t blocks = 0;
+    do {
+        ++blocks;
+        const unsigned cpu = parser.number();
+        if (const int package = places.package(cpu); package >= 0 && !named[package]) {
+            named[static_cast<std::size_t>(package)] = true;
+            names.add(static_cast<std::size_t>(package),
+                      nameFromFields(parser.fields(), parser.shared()));
+            --unnamed;
+        }
+        if (unnamed == 0) {
+            return true;
+        }
+        while (named[next]) {
+            ++next;
+        }
+        // The kernel builds as many blocks as a read has room for: ask for about as many as
+        // lie before the next package's first CPU.
+        const unsigned first = places.rank(packages[next].cpus.front());
+        const unsigned ahead = first > places.rank(cpu) ? first - places.rank(cpu) : 1;
+        reader.expect(reader.position() / blocks * ahead);
+    } while (nextBlock(reader, parser));
+    return !reader.failed();
+}
+
+// Elsewhere each CPU names itself (the core kinds of one package differ on ARM), and lines
+// after the blocks may name them all (older ARM kernels): reads the whole file. False when it
+// cannot be read.
+bool nameFromEveryBlock(LineReader& reader, BlockParser& parser, bool block,
+                        const std::vector<PackageCpus>& packages, const CpuPlaces& places,
+                        PackageNameSets& names) {
+    std::vector<NameFields> perCpu(places.size());
+    reader.expect(std::size_t{256} << 10);
+    for (; block; block = nextBlock(reader, parser)) {
+        if (places.package(parser.number()) >= 0) {
+            perCpu[parser.number()] = std::move(parser.fields());
+        }
+    }
+    if (reader.failed()) {
+        return false;
+    }
+    for (std::size_t p = 0; p < packages.size(); ++p) {
+        for (const unsigned cpu : packages[p].cpus) {
+            names.add(p, nameFromFields(perCpu[cpu], parser.shared()));
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 std::vector<std::string> packageNames(const std::string& root,
                                       const std::vector<PackageCpus>& packages) {
-    std::vector<int> packageOf;
-    for (std::size_t p = 0; p < packages.size(); ++p) {
-        for (const unsigned cpu : packages[p].cpus) {
-            packageOf.resize(std::max<std::size_t>(packageOf.size(), cpu + 1), -1);
-            packageOf[cpu] = static_cast<int>(p);
-        }
-    }
-    auto packageOfCpu = [&](unsigned cpu) { return cpu < packageOf.size() ? packageOf[cpu] : -1; };
-
+    const CpuPlaces places(packages);
     PackageNameSets names(packages.size());
-    std::vector<NameFields> perCpu; // every online CPU's block, where each CPU names itself
-    std::vector<bool> named(packages.size());
-    std::size_t unnamed = packages.size();
-    bool decided = false;
-    bool x86 = false;
     LineReader reader(root + "proc/cpuinfo");
     BlockParser parser;
-    // Takes one CPU's block; false once nothing more is needed.
-    auto onBlock = [&](unsigned cpu, NameFields& fields) {
-        if (!decided) {
-            decided = true;
-            x86 = fields.seen[vendorId] && fields.seen[modelName];
-            perCpu.resize(x86 ? 0 : packageOf.size());
-        }
-        const int package = packageOfCpu(cpu);
-        if (package < 0) {
-            return true;
-        }
-        if (!x86) {
-            perCpu[cpu] = std::move(fields);
-            return true;
-        }
-        if (!named[static_cast<std::size_t>(package)]) {
-            named[static_cast<std::size_t>(package)] = true;
-            names.add(static_cast<std::size_t>(package), nameFromFields(fields, parser.shared()));
-            --unnamed;
-        }
-        return unnamed > 0;
-    };
-    std::string_view line;
-    bool more = unnamed > 0;
-    while (more && reader.next(line)) {
-        more = !parser.line(line) || onBlock(parser.number(), parser.fields());
-    }
-    if (reader.failed()) {
-        return std::vector<std::string>(packages.size());
-    }
-    if (more && parser.finish()) {
-        onBlock(parser.number(), parser.fields());
-    }
-    if (!x86) {
-        const NameFields none;
-        for (std::size_t p = 0; p < packages.size(); ++p) {
-            for (const unsigned cpu : packages[p].cpus) {
-                names.add(
-                    p, nameFromFields(cpu < perCpu.size() ? perCpu[cpu] : none, parser.shared()));
-            }
-        }
-    }
-    return names.take();
+    const bool block = nextBlock(reader, parser);
+    const NameFields& first = parser.fields();
+    const bool x86 = block && first.seen[vendorId] && first.seen[modelName];
+    const bool read = x86 ? nameFromFirstBlocks(reader, parser, packages, places, names)
+                          : nameFromEveryBlock(reader, parser, block, packages, places, names);
+    return read ? names.take() : std::vector<std::string>(packages.size());
 }
 
 std::string cpuName(std::string_view cpuinfo, unsigned cpu) {

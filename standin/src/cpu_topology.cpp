@@ -1,8 +1,11 @@
 #include "cpu_topology.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <map>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_map>
 #include <utility>
 
@@ -17,15 +20,71 @@ bool exists(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0;
 }
 
-std::string topologyFolder(const std::string& cpuFolder, unsigned cpu) {
-    return cpuFolder + "cpu" + std::to_string(cpu) + "/topology/";
-}
+// The largest CPU folder file read: a list of 8192 CPUs, every other one, is about 20 KiB.
+constexpr std::size_t maxCpuFileBytes = std::size_t{1} << 20;
 
-// A CPU list file read whole: a list attribute grows past a page on large machines, and a
-// list cut short could name a CPU it does not hold. False when unreadable, malformed or empty.
-bool readCpuListFile(const std::string& path, std::vector<unsigned>& cpus) {
-    const FileText file = readFileText(path);
-    return file.error == 0 && parseCpuList(file.text, cpus) && !cpus.empty();
+// The files of the CPU folder, opened relative to it: every CPU has a few, and the shorter
+// lookups add up on large machines. Only regular files are read (sysfs attributes are),
+// opened without blocking, and at most maxCpuFileBytes of each.
+class CpuFolderFiles {
+public:
+    explicit CpuFolderFiles(const std::string& cpuFolder)
+        : folder_(::open(cpuFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+    CpuFolderFiles(const CpuFolderFiles&) = delete;
+    CpuFolderFiles& operator=(const CpuFolderFiles&) = delete;
+    ~CpuFolderFiles() {
+        if (folder_ >= 0) {
+            ::close(folder_);
+        }
+    }
+
+    // A file's text; false when it cannot be read.
+    bool read(const std::string& relative, std::string& text) const {
+        text.clear();
+        const int fd = ::openat(folder_, relative.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) {
+            return false;
+        }
+        struct stat info {};
+        bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+        char buffer[4096];
+        while (ok) {
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got < 0) {
+                ok = errno == EINTR;
+                continue;
+            }
+            text.append(buffer, static_cast<std::size_t>(got));
+            ok = text.size() <= maxCpuFileBytes;
+            // sysfs gives a whole attribute at once, ended by a newline: a short read that
+            // ends with one needs no second read to find the end.
+            if (got == 0 ||
+                (static_cast<std::size_t>(got) < sizeof buffer && text.back() == '\n')) {
+                break;
+            }
+        }
+        ::close(fd);
+        return ok;
+    }
+
+    // A number file such as physical_package_id; false unless it holds one, not negative.
+    bool readNumber(const std::string& relative, unsigned long long& value) const {
+        std::string text;
+        return read(relative, text) && parseUnsigned(text, value);
+    }
+
+    // A CPU list file; false when unreadable, malformed or empty.
+    bool readList(const std::string& relative, std::vector<unsigned>& cpus) const {
+        std::string text;
+        return read(relative, text) && parseCpuList(text, cpus) && !cpus.empty();
+    }
+
+private:
+    int folder_;
+};
+
+std::string topologyFolder(unsigned cpu) {
+    return "cpu" + std::to_string(cpu) + "/topology/";
 }
 
 // Online CPUs by number: their index in the online list, or -1.
@@ -51,28 +110,29 @@ struct PackagePlace {
     std::vector<unsigned> sharing;
 };
 
-PackagePlace readPackagePlace(const std::string& topology) {
+PackagePlace readPackagePlace(const CpuFolderFiles& files, unsigned cpu) {
+    const std::string topology = topologyFolder(cpu);
     PackagePlace place;
     unsigned long long id = 0;
-    if (parseUnsigned(readAttribute(topology + "physical_package_id"), id)) {
+    if (files.readNumber(topology + "physical_package_id", id)) {
         place.id = static_cast<long long>(id);
     }
-    if (!readCpuListFile(topology + "package_cpus_list", place.sharing)) {
-        readCpuListFile(topology + "core_siblings_list", place.sharing);
+    if (!files.readList(topology + "package_cpus_list", place.sharing)) {
+        files.readList(topology + "core_siblings_list", place.sharing);
     }
     return place;
 }
 
 // Sets each online CPU's package index; gives the number of packages. Every CPU named in a
 // package's sharing list joins it unread, so a machine costs two reads per package.
-int assignPackages(const std::string& cpuFolder, const std::vector<unsigned>& online,
+int assignPackages(const CpuFolderFiles& files, const std::vector<unsigned>& online,
                    const OnlineIndex& index, std::vector<int>& packageOf) {
     std::unordered_map<long long, int> byId;
     for (std::size_t i = 0; i < online.size(); ++i) {
         if (packageOf[i] >= 0) {
             continue;
         }
-        const PackagePlace place = readPackagePlace(topologyFolder(cpuFolder, online[i]));
+        const PackagePlace place = readPackagePlace(files, online[i]);
         const int package = byId.emplace(place.id, static_cast<int>(byId.size())).first->second;
         packageOf[i] = package;
         for (const unsigned cpu : place.sharing) {
@@ -86,19 +146,21 @@ int assignPackages(const std::string& cpuFolder, const std::vector<unsigned>& on
 
 // True when no core has two online threads: the kernel's SMT control says the processors have
 // no SMT, or that it is off, which keeps every core's other threads offline.
-bool oneThreadPerCore(const std::string& cpuFolder) {
-    const std::string control = readAttribute(cpuFolder + "smt/control");
+bool oneThreadPerCore(const CpuFolderFiles& files) {
+    std::string text;
+    files.read("smt/control", text);
+    const std::string_view control = trimSpace(text);
     return control == "notsupported" || control == "off" || control == "forceoff";
 }
 
 // Sets each online CPU's core index. A core is the CPUs sharing it (core_cpus_list,
 // or its older name thread_siblings_list), read once for all of them; where neither list can
 // be read, the core number within the package (core_id), else the CPU alone.
-void assignCores(const std::string& cpuFolder, const std::vector<unsigned>& online,
+void assignCores(const CpuFolderFiles& files, const std::vector<unsigned>& online,
                  const OnlineIndex& index, const std::vector<int>& packageOf,
                  std::vector<int>& coreOf) {
     int cores = 0;
-    if (oneThreadPerCore(cpuFolder)) {
+    if (oneThreadPerCore(files)) {
         for (int& core : coreOf) {
             core = cores++;
         }
@@ -109,10 +171,10 @@ void assignCores(const std::string& cpuFolder, const std::vector<unsigned>& onli
         if (coreOf[i] >= 0) {
             continue;
         }
-        const std::string topology = topologyFolder(cpuFolder, online[i]);
+        const std::string topology = topologyFolder(online[i]);
         std::vector<unsigned> sharing;
-        if (readCpuListFile(topology + "core_cpus_list", sharing) ||
-            readCpuListFile(topology + "thread_siblings_list", sharing)) {
+        if (files.readList(topology + "core_cpus_list", sharing) ||
+            files.readList(topology + "thread_siblings_list", sharing)) {
             coreOf[i] = cores;
             for (const unsigned cpu : sharing) {
                 if (const int other = index[cpu]; other >= 0 && coreOf[other] < 0) {
@@ -123,7 +185,7 @@ void assignCores(const std::string& cpuFolder, const std::vector<unsigned>& onli
             continue;
         }
         unsigned long long id = 0;
-        if (parseUnsigned(readAttribute(topology + "core_id"), id)) {
+        if (files.readNumber(topology + "core_id", id)) {
             const auto [it, added] = byCoreId.emplace(std::make_pair(packageOf[i], id), cores);
             coreOf[i] = it->second;
             cores += added ? 1 : 0;
@@ -178,9 +240,9 @@ bool parseCpuList(std::string_view text, std::vector<unsigned>& cpus) {
 
 OnlineCpus readOnlineCpus(const std::string& cpuFolder) {
     OnlineCpus online;
-    const FileText list = readFileText(cpuFolder + "online");
-    if (list.error == 0) {
-        if (!parseCpuList(list.text, online.cpus)) {
+    std::string list;
+    if (CpuFolderFiles(cpuFolder).read("online", list)) {
+        if (!parseCpuList(list, online.cpus)) {
             online.error = "cannot read the online CPUs: malformed " + cpuFolder + "online";
         } else if (online.cpus.empty()) {
             online.error = "no online CPU found in " + cpuFolder;
@@ -223,11 +285,12 @@ bool firmwareHasNoPackages(const std::string& root) {
 
 std::vector<PackageCpus> foldIntoPackages(const std::string& cpuFolder,
                                           const std::vector<unsigned>& online, bool onePackage) {
+    const CpuFolderFiles files(cpuFolder);
     const OnlineIndex index(online);
     std::vector<int> packageOf(online.size(), onePackage ? 0 : -1);
-    const int packageCount = onePackage ? 1 : assignPackages(cpuFolder, online, index, packageOf);
+    const int packageCount = onePackage ? 1 : assignPackages(files, online, index, packageOf);
     std::vector<int> coreOf(online.size(), -1);
-    assignCores(cpuFolder, online, index, packageOf, coreOf);
+    assignCores(files, online, index, packageOf, coreOf);
 
     std::vector<PackageCpus> packages(online.empty() ? 0 : static_cast<std::size_t>(packageCount));
     std::vector<std::pair<int, int>> cores; // (package, core) of every CPU
