@@ -61,31 +61,50 @@ struct NameFields {
     }
 };
 
+// ASCII white space around a field (the kernel pads keys with tabs).
+std::string_view trim(std::string_view text) {
+    auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!text.empty() && space(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && space(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
 // Splits /proc/cpuinfo into blocks as the kernel writes it: a "processor : N" line starts
 // the block of CPU N, a blank line ends it, and lines outside any numbered block are shared
 // by all (older ARM kernels put the model and the board there).
 class BlockParser {
 public:
+    // From now on, keeps the fields of CPU N's block only where wanted[N] (nullptr: all).
+    void keepOnly(const std::vector<bool>* wanted) { wanted_ = wanted; }
+
     // Takes one line; true when it finished a numbered block, then in number() and fields().
     bool line(std::string_view text) {
-        if (trimSpace(text).empty()) {
+        text = trim(text);
+        if (text.empty()) {
             return close();
         }
         const std::size_t colon = text.find(':');
-        if (colon == std::string_view::npos) {
+        if (colon == std::string_view::npos || (skipping_ && text.front() != 'p')) {
             return false;
         }
-        const std::string_view key = trimSpace(text.substr(0, colon));
-        const std::string_view value = trimSpace(text.substr(colon + 1));
+        const std::string_view key = trim(text.substr(0, colon));
+        const std::string_view value = trim(text.substr(colon + 1));
         unsigned long long number = 0;
         if (key == "processor" && parseUnsigned(value, number)) {
             const bool finished = close();
             numbered_ = true;
             // A number no kernel gives names no online CPU.
             number_ = static_cast<unsigned>(std::min<unsigned long long>(number, maxCpuCount));
+            skipping_ = wanted_ != nullptr && !(number_ < wanted_->size() && (*wanted_)[number_]);
             return finished;
         }
-        open_.add(key, value);
+        if (!skipping_) {
+            open_.add(key, value);
+        }
         return false;
     }
     // Ends the input; true when that finished a numbered block.
@@ -105,10 +124,13 @@ private:
         }
         open_ = NameFields{};
         numbered_ = false;
+        skipping_ = false;
         return numbered;
     }
     NameFields open_, done_, shared_;
+    const std::vector<bool>* wanted_ = nullptr;
     bool numbered_ = false;
+    bool skipping_ = false;
     unsigned number_ = 0;
     unsigned doneNumber_ = 0;
 };
@@ -295,6 +317,12 @@ bool nameFromFirstBlocks(LineReader& reader, BlockParser& parser,
     std::size_t unnamed = packages.size();
     std::size_t next = 0; // the first package still unnamed
     std::size_t blocks = 0;
+    // The CPUs of the packages still unnamed: the blocks of the others are passed over.
+    std::vector<bool> wanted(places.size());
+    for (std::size_t cpu = 0; cpu < wanted.size(); ++cpu) {
+        wanted[cpu] = places.package(static_cast<unsigned>(cpu)) >= 0;
+    }
+    parser.keepOnly(&wanted);
     do {
         ++blocks;
         const unsigned cpu = parser.number();
@@ -303,6 +331,9 @@ bool nameFromFirstBlocks(LineReader& reader, BlockParser& parser,
             names.add(static_cast<std::size_t>(package),
                       nameFromFields(parser.fields(), parser.shared()));
             --unnamed;
+            for (const unsigned other : packages[static_cast<std::size_t>(package)].cpus) {
+                wanted[other] = false;
+            }
         }
         if (unnamed == 0) {
             return true;
