@@ -243,7 +243,9 @@ OnlineCpus readOnlineCpus(const std::string& cpuFolder) {
     std::string list;
     if (CpuFolderFiles(cpuFolder).read("online", list)) {
         if (!parseCpuList(list, online.cpus)) {
-            online.error = "cannot read the online CPUs: malformed " + cpuFolder + "online";
+            online.error = "cannot read the online CPUs: " + cpuFolder +
+                           "online is malformed or names CPUs past " +
+                           std::to_string(maxCpuCount - 1);
         } else if (online.cpus.empty()) {
             online.error = "no online CPU found in " + cpuFolder;
         }
