@@ -14,7 +14,9 @@ the same run:
 - peers (other hardware tools), when installed;
 - side by side: the test double with each query sleeping 1 s;
 - peak RSS of the tool answering a generated 64 MiB memory listing;
-- the micro-benchmarks (listing scan rate by size, runner capture against cat into wc -c).
+- the micro-benchmarks (listing scan rate by size, runner capture against cat into wc -c);
+- the stand-in's three queries on this machine under hyperfine -N, and its processor query on
+  fixture trees of 16, 256 and 1024 CPUs.
 """
 
 import argparse
@@ -22,6 +24,7 @@ import json
 import os
 import platform
 import selectors
+import shlex
 import shutil
 import statistics
 import subprocess
@@ -280,6 +283,69 @@ def bench_micro(args):
     return result
 
 
+# The x86 fixture machines the processor query is timed on: CPUs -> (sockets, cores, threads).
+CPU_FIXTURES = {16: (1, 8, 2), 256: (2, 64, 2), 1024: (4, 128, 2)}
+
+
+def time_command(argv, env, runs, warmup):
+    """Median, min and max ns of argv: under hyperfine -N (no shell in between) when it is
+    installed, else the harness's own spawn-read-reap loop."""
+    hyperfine = shutil.which("hyperfine")
+    if hyperfine is None:
+        times = [run_side_by_side([argv], env)[0] for _ in range(warmup + runs)]
+        return stats(times[warmup:])
+    with tempfile.NamedTemporaryFile(suffix=".json") as out:
+        subprocess.run([hyperfine, "-N", "--warmup", str(warmup), "--runs", str(runs),
+                        "--export-json", out.name, shlex.join(argv)],
+                       env=env, check=True, capture_output=True)
+        r = json.loads(Path(out.name).read_text())["results"][0]
+    return {"min": r["min"] * 1e9, "median": r["median"] * 1e9, "max": r["max"] * 1e9, "n": runs}
+
+
+def bench_standin(args, tmp):
+    """The stand-in's queries on this machine, and its processor query on fixture trees."""
+    if not all(path and Path(path).exists() for path in (args.standin, args.cpu_fixture)):
+        return {"skipped": "the stand-in or its fixture writer is not built"}
+    runs = max(args.runs, 100)
+    env = environment(str(Path(args.standin).parent))
+    result = {"timer": "hyperfine -N" if shutil.which("hyperfine") else "the harness's own loop",
+              "runs": runs, "machine": {}, "cpus": {}}
+    for query, text in COMMANDS.items():
+        result["machine"][query] = time_command([args.standin, "-command", text], env, runs,
+                                                args.warmup * 3)
+    for count, shape in CPU_FIXTURES.items():
+        folder = Path(tmp) / f"cpus-{count}"
+        subprocess.run([args.cpu_fixture, *map(str, shape), str(folder)], check=True)
+        fixture_env = {**env, "HWSUMMARY_STANDIN_ROOT": str(folder)}
+        result["cpus"][count] = time_command([args.standin, "-command", COMMANDS["cpu"]],
+                                             fixture_env, runs, args.warmup * 3)
+    return result
+
+
+def standin_table(s):
+    """The stand-in's section of BENCHMARKS.md."""
+    if "skipped" in s:
+        return f"### The stand-in\n\nSkipped: {s['skipped']}."
+    out = ["### The stand-in", "",
+           f"Each query alone, timed with {s['timer']} ({s['runs']} runs); the processor query "
+           "also on x86 fixture trees written by `standin_make_cpu_fixture SOCKETS CORES THREADS` ("
+           + ", ".join(f"{n} CPUs: {' x '.join(map(str, shape))}"
+                       for n, shape in CPU_FIXTURES.items()) + ").", "",
+           "| figure | min | median | max |", "| --- | ---: | ---: | ---: |"]
+    cpus = {int(count): t for count, t in s["cpus"].items()}
+    rows = [(f"{query} query, this machine", t) for query, t in s["machine"].items()]
+    rows += [(f"cpu query, fixture of {count} CPUs", t) for count, t in sorted(cpus.items())]
+    for label, t in rows:
+        out.append(f"| {label} | {ms(t['min']):.2f} ms | {ms(t['median']):.2f} ms | "
+                   f"{ms(t['max']):.2f} ms |")
+    counts = sorted(cpus)
+    first, last = cpus[counts[0]], cpus[counts[-1]]
+    per_cpu = (last["median"] - first["median"]) / (counts[-1] - counts[0]) / 1e3
+    out += ["", f"The processor query grows by {per_cpu:.1f} us per CPU (medians, "
+            f"{counts[0]} to {counts[-1]} CPUs)."]
+    return "\n".join(out)
+
+
 def machine():
     model = ""
     try:
@@ -442,9 +508,12 @@ def main():
     p.add_argument("--sleep-runs", type=int, default=10)
     p.add_argument("--rss-runs", type=int, default=5)
     p.add_argument("--micro-repetitions", type=int, default=5)
+    p.add_argument("--standin", help="the powershell stand-in, timed alone on this machine and on "
+                   "fixture trees")
+    p.add_argument("--cpu-fixture", help="the standin_make_cpu_fixture binary")
     p.add_argument("--no-peers", action="store_true")
     p.add_argument("--steps", help="comma-separated steps to run alone, printing their raw "
-                   "figures instead of writing BENCHMARKS.md (pairs,queries,peers,sleep,rss,micro)")
+                   "figures instead of writing BENCHMARKS.md (pairs,queries,peers,sleep,rss,micro,standin)")
     p.add_argument("--output", type=Path, default=ROOT / "BENCHMARKS.md")
     p.add_argument("--json", type=Path, help="also write the raw figures here")
     p.add_argument("--command", default="bash scripts/bench.sh",
@@ -468,7 +537,8 @@ def main():
                  ("peers", lambda: {} if args.no_peers else bench_peers(args)),
                  ("sleep", lambda: bench_sleep(args, double_dir, tmp)),
                  ("rss", lambda: bench_rss(args, double_dir, tmp)),
-                 ("micro", lambda: bench_micro(args))]
+                 ("micro", lambda: bench_micro(args)),
+                 ("standin", lambda: bench_standin(args, tmp))]
         if args.steps:
             steps = [(name, step) for name, step in steps if name in args.steps.split(",")]
         for name, step in steps:
@@ -478,6 +548,8 @@ def main():
         print(json.dumps(r, indent=1))
         return
     body = table(r, args)
+    if "standin" in r:
+        body += "\n\n" + standin_table(r["standin"])
     if args.json:
         args.json.write_text(json.dumps(r, indent=1))
     write_markdown(args.output, body)

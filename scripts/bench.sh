@@ -12,6 +12,8 @@ cd "$(dirname "$0")/.."
 . scripts/lib.sh
 
 need_packages cmake make g++ libgtest-dev libbenchmark-dev python3 util-linux
+# The stand-in's queries are timed with hyperfine -N where it can be had.
+need_packages hyperfine || echo "bench: hyperfine cannot be installed; the harness times the stand-in" >&2
 for peer in hwinfo lshw inxi; do
     need_packages "$peer" || echo "bench: $peer cannot be installed; it is skipped" >&2
 done
@@ -31,6 +33,8 @@ exec python3 bench/bench.py \
     --micro "$build/bench/hwsummary_bench" \
     --listing-gen "$build/bench/hwsummary_listing_gen" \
     --commands "$build/tests/commands.json" \
+    --standin "$build/standin/bin/powershell" \
+    --cpu-fixture "$build/standin/standin_make_cpu_fixture" \
     ${ps_dir:+--powershell-dir "$ps_dir"} \
     --json "$build/bench.json" \
     --command "bash scripts/bench.sh${*:+ $*}" \

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cpu_topology.h"
+
 namespace hwsummary::standin {
 
 struct Processor {
@@ -20,11 +22,9 @@ struct ProcessorsResult {
 };
 
 // Reads the online CPUs and their topology under root (sys/devices/system/cpu) and names
-// them from root/proc/cpuinfo. Packages come in the order of their lowest CPU number.
+// them from root/proc/cpuinfo. Packages come in the order of their lowest CPU number. Where
+// the firmware describes no packages (a device tree of CPU clusters), all CPUs are one.
 ProcessorsResult readProcessors(const std::string& root);
-
-// Parses a CPU list such as "0-3,8,10-11" into ascending numbers; false when malformed.
-bool parseCpuList(std::string_view text, std::vector<unsigned>& cpus);
 
 // The name the kernel's /proc/cpuinfo gives CPU number `cpu`, or one built from what it
 // does give (the implementer and part numbers on ARM); "" when it tells nothing.

@@ -1,6 +1,11 @@
 // Processors: CPU lists, names from /proc/cpuinfo, and packages from the topology files.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "cpu_machine.h"
 #include "fixture_tree.h"
 #include "processors.h"
 
@@ -15,7 +20,17 @@ TEST(CpuList, RangesAndSingles) {
     EXPECT_EQ(cpus, (std::vector<unsigned>{5}));
     ASSERT_TRUE(parseCpuList("\n", cpus)); // every CPU offline but the one asking: none
     EXPECT_TRUE(cpus.empty());
-    for (const char* bad : {"3-1", "a", "0-", "1,,2", "0-99999999", "-1"}) {
+    ASSERT_TRUE(parseCpuList("4-7,0-5,6,2", cpus)); // overlapping ranges count each CPU once
+    EXPECT_EQ(cpus, (std::vector<unsigned>{0, 1, 2, 3, 4, 5, 6, 7}));
+    // The most CPUs a kernel supports, named 2000 times over: merged, not expanded each time.
+    std::string repeated;
+    for (int i = 0; i < 2000; ++i) {
+        repeated += i == 0 ? "0-8191" : ",0-8191";
+    }
+    ASSERT_TRUE(parseCpuList(repeated, cpus));
+    ASSERT_EQ(cpus.size(), 8192u);
+    EXPECT_EQ(cpus.back(), 8191u);
+    for (const char* bad : {"3-1", "a", "0-", "1,,2", "0-99999999", "-1", "8192", "0-65535"}) {
         EXPECT_FALSE(parseCpuList(bad, cpus)) << bad;
     }
 }
@@ -104,6 +119,170 @@ TEST(Processors, WithoutOnlineListOrTopology) {
     EXPECT_EQ(result.processors[0].name, "Old");
     EXPECT_EQ(result.processors[0].cores, 3u);
     EXPECT_EQ(result.processors[0].logical, 3u);
+}
+
+struct Expected {
+    std::string name;
+    unsigned cores;
+    unsigned logical;
+    std::string cpus;
+    bool operator==(const Expected&) const = default;
+};
+
+void PrintTo(const Expected& e, std::ostream* out) {
+    *out << "{" << e.name << ", " << e.cores << " cores, " << e.logical << " logical, cpus "
+         << e.cpus << "}";
+}
+
+std::vector<Expected> processorsOf(const std::string& root) {
+    const ProcessorsResult result = readProcessors(root);
+    EXPECT_EQ(result.error, "");
+    std::vector<Expected> out;
+    for (const Processor& p : result.processors) {
+        out.push_back({p.name, p.cores, p.logical, fixture::cpuListText(p.cpus)});
+    }
+    return out;
+}
+
+// One processor per real package: a socket, never a cluster of cores.
+TEST(Processors, OnePerRealPackage) {
+    using fixture::ArmFirmware;
+    // A phone-class SoC of four core kinds in three clusters.
+    const std::vector<std::vector<unsigned>> phone{
+        {0xd46, 0xd46, 0xd46}, {0xd4d, 0xd4d, 0xd47, 0xd47}, {0xd4e}};
+    const Expected phoneProcessor{
+        "ARM Cortex-A510 + ARM Cortex-A715 + ARM Cortex-A710 + ARM Cortex-X3", 8, 8, "0-7"};
+    const std::vector<std::vector<unsigned>> quadA72{{0xd08, 0xd08, 0xd08, 0xd08}};
+    const std::vector<std::vector<unsigned>> altraHalf{{0xd0c, 0xd0c}, {0xd0c, 0xd0c}};
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> write;
+        std::vector<Expected> processors;
+    };
+    const Case cases[] = {
+        {"device tree, a kernel that gives each cluster as a package",
+         [&](const std::string& root) {
+             fixture::writeArmMachine(root, {ArmFirmware::deviceTreeClusterAsPackage, {phone}});
+         },
+         {phoneProcessor}},
+        {"device tree, a kernel that gives -1 as the package",
+         [&](const std::string& root) {
+             fixture::writeArmMachine(root, {ArmFirmware::deviceTreeNoPackage, {phone}});
+         },
+         {phoneProcessor}},
+        {"device tree naming two sockets",
+         [&](const std::string& root) {
+             fixture::writeArmMachine(root, {ArmFirmware::deviceTreeSockets, {quadA72, quadA72}});
+         },
+         {{"ARM Cortex-A72", 4, 4, "0-3"}, {"ARM Cortex-A72", 4, 4, "4-7"}}},
+        {"ACPI server: PPTT node offsets as package numbers, clusters within",
+         [&](const std::string& root) {
+             fixture::writeArmMachine(root, {ArmFirmware::acpi, {altraHalf, altraHalf}});
+         },
+         {{"ARM Neoverse-N1", 4, 4, "0-3"}, {"ARM Neoverse-N1", 4, 4, "4-7"}}},
+        {"x86, two sockets with SMT: second threads numbered after all first threads",
+         [](const std::string& root) {
+             fixture::writeX86Machine(root, {2, 4, 2, {"Xeon"}});
+         },
+         {{"Xeon", 4, 8, "0-3,8-11"}, {"Xeon", 4, 8, "4-7,12-15"}}},
+        {"x86 without SMT",
+         [](const std::string& root) {
+             fixture::writeX86Machine(root, {1, 6, 1, {"EPYC"}});
+         },
+         {{"EPYC", 6, 6, "0-5"}}},
+        {"a kernel that knows no packages: -1, each CPU alone in its package list",
+         [](const std::string& root) {
+             for (unsigned cpu = 0; cpu < 3; ++cpu) {
+                 fixture::writeCpu(root, {cpu, -1, cpu, std::to_string(cpu)});
+                 fixture::writeFile(root,
+                                    "sys/devices/system/cpu/cpu" + std::to_string(cpu) +
+                                        "/topology/package_cpus_list",
+                                    std::to_string(cpu) + "\n");
+             }
+             fixture::writeFile(root, "sys/devices/system/cpu/online", "0-2\n");
+             fixture::writeFile(root, "proc/cpuinfo",
+                                "processor\t: 0\ncpu model\t: MIPS 24Kc V7.4\n\n"
+                                "processor\t: 1\ncpu model\t: MIPS 24Kc V7.4\n\n"
+                                "processor\t: 2\ncpu model\t: MIPS 24Kc V7.4\n\n");
+         },
+         {{"MIPS 24Kc V7.4", 3, 3, "0-2"}}},
+    };
+    for (const Case& c : cases) {
+        fixture::TempFolder root;
+        c.write(root.path());
+        EXPECT_EQ(processorsOf(root.path()), c.processors) << c.what;
+    }
+}
+
+// On x86 reading stops at each package's first block, so each package must still be named
+// from a block of its own.
+TEST(Processors, EachX86PackageNamedFromItsOwnBlock) {
+    fixture::TempFolder root;
+    fixture::writeX86Machine(root.path(), {3, 2, 2, {"First", "Second", "Third"}});
+    EXPECT_EQ(processorsOf(root.path()), (std::vector<Expected>{{"First", 2, 4, "0-1,6-7"},
+                                                                {"Second", 2, 4, "2-3,8-9"},
+                                                                {"Third", 2, 4, "4-5,10-11"}}));
+}
+
+// As many CPUs as a kernel supports, named over and over, each of its own model: the answer
+// is still right (and comes at once: merged ranges, a set of names, no CPU past 8191).
+TEST(Processors, PathologicalInputsAnswerRight) {
+    fixture::TempFolder root;
+    std::string online;
+    for (int i = 0; i < 2000; ++i) {
+        online += i == 0 ? "0-8191" : ",0-8191";
+    }
+    fixture::writeFile(root.path(), "sys/devices/system/cpu/online", online + "\n");
+    std::string cpuinfo;
+    std::string x86info;
+    for (unsigned cpu = 0; cpu < 8192; ++cpu) {
+        const std::string block = "processor\t: " + std::to_string(cpu) + "\nmodel name\t: M" +
+                                  std::to_string(cpu) + "\n\n";
+        cpuinfo += block;
+        x86info += block.substr(0, block.size() - 1) + "vendor_id\t: GenuineIntel\n\n";
+    }
+    fixture::writeFile(root.path(), "proc/cpuinfo", cpuinfo);
+    ProcessorsResult result = readProcessors(root.path());
+    ASSERT_EQ(result.error, "");
+    ASSERT_EQ(result.processors.size(), 1u);
+    const Processor& all = result.processors[0];
+    EXPECT_EQ(all.cores, 8192u);
+    EXPECT_EQ(all.logical, 8192u);
+    // Every name once, in CPU order.
+    std::size_t joins = 0;
+    for (std::size_t at = all.name.find(" + "); at != std::string::npos;
+         at = all.name.find(" + ", at + 1)) {
+        ++joins;
+    }
+    EXPECT_EQ(joins, 8191u);
+    EXPECT_EQ(all.name.rfind("M0 + M1 + M2 + ", 0), 0u);
+    EXPECT_TRUE(all.name.ends_with(" + M8190 + M8191"));
+    // On x86 the model name is the package's: the first block names it.
+    fixture::writeFile(root.path(), "proc/cpuinfo", x86info);
+    result = readProcessors(root.path());
+    ASSERT_EQ(result.processors.size(), 1u);
+    const std::string& name = result.processors[0].name;
+    EXPECT_TRUE(name == "M0") << name.substr(0, 40); // not the 80 KB of every name
+
+    fixture::writeFile(root.path(), "sys/devices/system/cpu/online", "0-65535\n");
+    EXPECT_NE(readProcessors(root.path()).error, "");
+}
+
+// A name source that is missing, a FIFO or a device neither blocks nor names anything; the
+// counts still come.
+TEST(Processors, UnreadableCpuInfoNamesNothing) {
+    for (const char* kind : {"missing", "fifo", "device"}) {
+        fixture::TempFolder root;
+        fixture::writeX86Machine(root.path(), {1, 2, 1, {"Named"}});
+        const std::string cpuinfo = root.path() + "proc/cpuinfo";
+        ::unlink(cpuinfo.c_str());
+        if (std::string(kind) == "fifo") {
+            ASSERT_EQ(::mkfifo(cpuinfo.c_str(), 0644), 0);
+        } else if (std::string(kind) == "device") {
+            fixture::makeLink(root.path(), "proc/cpuinfo", "/dev/zero");
+        }
+        EXPECT_EQ(processorsOf(root.path()), (std::vector<Expected>{{"", 2, 2, "0-1"}})) << kind;
+    }
 }
 
 TEST(Processors, NoCpuFolderOrAMalformedListIsAnError) {

@@ -1,0 +1,473 @@
+#include "cpu_names.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_set>
+
+#include "processors.h"
+#include "sources.h"
+
+namespace hwsummary::standin {
+
+namespace {
+
+// The keys a name is made of, in the order they are tried.
+enum Key : std::size_t {
+    modelName,
+    cpuImplementer,
+    cpuPart,
+    firstOtherKey, // the models of other architectures, then the last resorts
+    vendorId = 9,
+};
+constexpr std::array<std::string_view, 11> nameKeys{
+    "model name", "CPU implementer", "CPU part",
+    // LoongArch, MIPS, PowerPC and SPARC, RISC-V, older ARM kernels' own line, then the
+    // instruction set and the bare vendor.
+    "Model Name", "cpu model", "cpu", "uarch", "Processor", "isa", "vendor_id", "vendor"};
+static_assert(nameKeys[firstOtherKey] == "Model Name" && nameKeys[vendorId] == "vendor_id");
+
+// The name keys of one block of "key : value" lines: the first value of each.
+struct NameFields {
+    std::array<std::string, nameKeys.size()> values{};
+    std::array<bool, nameKeys.size()> seen{};
+
+    void add(std::string_view key, std::string_view value) {
+        for (std::size_t i = 0; i < nameKeys.size(); ++i) {
+            if (key == nameKeys[i]) {
+                if (!seen[i]) {
+                    seen[i] = true;
+                    values[i] = value;
+                }
+                return;
+            }
+        }
+    }
+    void addAll(const NameFields& other) {
+        for (std::size_t i = 0; i < nameKeys.size(); ++i) {
+            if (other.seen[i] && !seen[i]) {
+                seen[i] = true;
+                values[i] = other.values[i];
+            }
+        }
+    }
+    const std::string* find(std::size_t key) const {
+        return values[key].empty() ? nullptr : &values[key];
+    }
+};
+
+// ASCII white space around a field (the kernel pads keys with tabs).
+std::string_view trim(std::string_view text) {
+    auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!text.empty() && space(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && space(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// Splits /proc/cpuinfo into blocks as the kernel writes it: a "processor : N" line starts
+// the block of CPU N, a blank line ends it, and lines outside any numbered block are shared
+// by all (older ARM kernels put the model and the board there).
+class BlockParser {
+public:
+    // From now on, keeps the fields of CPU N's block only where wanted[N] (nullptr: all).
+    void keepOnly(const std::vector<bool>* wanted) { wanted_ = wanted; }
+
+    // Takes one line; true when it finished a numbered block, then in number() and fields().
+    bool line(std::string_view text) {
+        text = trim(text);
+        if (text.empty()) {
+            return close();
+        }
+        const std::size_t colon = text.find(':');
+        if (colon == std::string_view::npos || (skipping_ && text.front() != 'p')) {
+            return false;
+        }
+        const std::string_view key = trim(text.substr(0, colon));
+        const std::string_view value = trim(text.substr(colon + 1));
+        unsigned long long number = 0;
+        if (key == "processor" && parseUnsigned(value, number)) {
+            const bool finished = close();
+            numbered_ = true;
+            // A number no kernel gives names no online CPU.
+            number_ = static_cast<unsigned>(std::min<unsigned long long>(number, maxCpuCount));
+            skipping_ = wanted_ != nullptr && !(number_ < wanted_->size() && (*wanted_)[number_]);
+            return finished;
+        }
+        if (!skipping_) {
+            open_.add(key, value);
+        }
+        return false;
+    }
+    // Ends the input; true when that finished a numbered block.
+    bool finish() { return close(); }
+    unsigned number() const { return doneNumber_; }
+    NameFields& fields() { return done_; }
+    const NameFields& shared() const { return shared_; }
+
+private:
+    bool close() {
+        const bool numbered = numbered_;
+        if (numbered) {
+            done_ = std::move(open_);
+            doneNumber_ = number_;
+        } else {
+            shared_.addAll(open_);
+        }
+        open_ = NameFields{};
+        numbered_ = false;
+        skipping_ = false;
+        return numbered;
+    }
+    NameFields open_, done_, shared_;
+    const std::vector<bool>* wanted_ = nullptr;
+    bool numbered_ = false;
+    bool skipping_ = false;
+    unsigned number_ = 0;
+    unsigned doneNumber_ = 0;
+};
+
+// A file's lines, read a piece at a time so that reading can stop early. Only a regular file
+// is read (procfs files are), opened without blocking, and at most maxCpuInfoBytes of it.
+class LineReader {
+public:
+    explicit LineReader(const std::string& path)
+        : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
+        struct stat info {};
+        failed_ = fd_ < 0 || ::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode);
+    }
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+    ~LineReader() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    bool failed() const { return failed_; }
+    // The bytes of the file taken as lines so far.
+    std::size_t position() const { return total_ - (buffer_.size() - start_); }
+    // Sizes the next read for about `bytes` more of the file.
+    void expect(std::size_t bytes) {
+        const std::size_t held = buffer_.size() - start_;
+        chunk_ = std::clamp<std::size_t>(bytes > held ? bytes - held : 0, minChunk, maxChunk);
+    }
+
+    // The next line without its "\n", valid until the next call; false at the end or on a
+    // failure.
+    bool next(std::string_view& line) {
+        while (!failed_) {
+            const std::size_t end = buffer_.find('\n', start_);
+            if (end != std::string::npos || (atEnd_ && start_ < buffer_.size())) {
+                const std::size_t stop = end == std::string::npos ? buffer_.size() : end;
+                line = std::string_view(buffer_).substr(start_, stop - start_);
+                start_ = stop + (end == std::string::npos ? 0 : 1);
+                return true;
+            }
+            if (atEnd_) {
+                return false;
+            }
+            readMore();
+        }
+        return false;
+    }
+
+private:
+    void readMore() {
+        buffer_.erase(0, start_);
+        start_ = 0;
+        const std::size_t kept = buffer_.size();
+        buffer_.resize(kept + chunk_);
+        ssize_t got = 0;
+        do {
+            got = ::read(fd_, buffer_.data() + kept, chunk_);
+        } while (got < 0 && errno == EINTR);
+        buffer_.resize(kept + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+        total_ += static_cast<std::size_t>(std::max<ssize_t>(got, 0));
+        failed_ = got < 0 || total_ > maxCpuInfoBytes;
+        atEnd_ = got == 0;
+        // A line longer than a read: take larger pieces.
+        chunk_ = std::min(chunk_ * 2, maxChunk);
+    }
+
+    // The first read asks for about one x86 block: the kernel builds as many CPUs' blocks as
+    // a read has room for.
+    static constexpr std::size_t minChunk = 2048;
+    static constexpr std::size_t maxChunk = std::size_t{256} << 10;
+    int fd_;
+    std::string buffer_;
+    std::size_t start_ = 0;
+    std::size_t total_ = 0;
+    std::size_t chunk_ = minChunk;
+    bool atEnd_ = false;
+    bool failed_ = false;
+};
+
+bool parseNumber(const std::string& text, unsigned long& value) {
+    if (text.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    value = std::strtoul(text.c_str(), &end, 0);
+    return end != nullptr && *end == '\0';
+}
+
+std::string hex(unsigned long value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%lx", value);
+    return text;
+}
+
+std::string nameFromFields(const NameFields& cpu, const NameFields& shared) {
+    auto get = [&](std::size_t key) -> const std::string* {
+        const std::string* value = cpu.find(key);
+        return value != nullptr ? value : shared.find(key);
+    };
+    if (const std::string* model = get(modelName)) {
+        return *model;
+    }
+    const std::string* implementer = get(cpuImplementer);
+    const std::string* part = get(cpuPart);
+    unsigned long implementerNumber = 0;
+    unsigned long partNumber = 0;
+    if (implementer != nullptr && part != nullptr && parseNumber(*implementer, implementerNumber) &&
+        parseNumber(*part, partNumber)) {
+        return armCpuName(implementerNumber, partNumber);
+    }
+    for (std::size_t key = firstOtherKey; key < nameKeys.size(); ++key) {
+        if (const std::string* value = get(key)) {
+            return *value;
+        }
+    }
+    return "";
+}
+
+// The distinct names of each package in the order they are added, joined with " + ".
+class PackageNameSets {
+public:
+    explicit PackageNameSets(std::size_t packages) : joined_(packages), seen_(packages) {}
+    void add(std::size_t package, std::string name) {
+        if (name.empty() || !seen_[package].insert(name).second) {
+            return;
+        }
+        std::string& joined = joined_[package];
+        joined += joined.empty() ? "" : " + ";
+        joined += name;
+    }
+    std::vector<std::string> take() { return std::move(joined_); }
+
+private:
+    std::vector<std::string> joined_;
+    std::vector<std::unordered_set<std::string>> seen_;
+};
+
+// Each online CPU's package and its rank among the online CPUs, by CPU number.
+class CpuPlaces {
+public:
+    explicit CpuPlaces(const std::vector<PackageCpus>& packages) {
+        for (std::size_t p = 0; p < packages.size(); ++p) {
+            for (const unsigned cpu : packages[p].cpus) {
+                packageOf_.resize(std::max<std::size_t>(packageOf_.size(), cpu + 1), -1);
+                packageOf_[cpu] = static_cast<int>(p);
+            }
+        }
+        unsigned rank = 0;
+        for (const int package : packageOf_) {
+            rank_.push_back(rank);
+            rank += package >= 0 ? 1 : 0;
+        }
+        rank_.push_back(rank);
+    }
+    std::size_t size() const { return packageOf_.size(); }
+    int package(unsigned cpu) const { return cpu < packageOf_.size() ? packageOf_[cpu] : -1; }
+    // The number of online CPUs below cpu.
+    unsigned rank(unsigned cpu) const { return rank_[std::min<std::size_t>(cpu, size())]; }
+
+private:
+    std::vector<int> packageOf_;
+    std::vector<unsigned> rank_;
+};
+
+// Feeds lines to the parser until it finishes a numbered block (true) or the file ends or
+// fails (false).
+bool nextBlock(LineReader& reader, BlockParser& parser) {
+    std::string_view line;
+    while (reader.next(line)) {
+        if (parser.line(line)) {
+            return true;
+        }
+    }
+    return !reader.failed() && parser.finish();
+}
+
+// x86: names each package from the block of its first CPU the file holds, and stops when
+// every package has its name, reading about as far as the last one's block. False when the
+// file cannot be read.
+bool nameFromFirstBlocks(LineReader& reader, BlockParser& parser,
+                         const std::vector<PackageCpus>& packages, const CpuPlaces& places,
+                         PackageNameSets& names) {
+    std::vector<bool> named(packages.size());
+    std::size_t unnamed = packages.size();
+    std::size_t next = 0; // the first package still unnamed
+    std::size_t blocks = 0;
+    // The CPUs of the packages still unnamed: the blocks of the others are passed over.
+    std::vector<bool> wanted(places.size());
+    for (std::size_t cpu = 0; cpu < wanted.size(); ++cpu) {
+        wanted[cpu] = places.package(static_cast<unsigned>(cpu)) >= 0;
+    }
+    parser.keepOnly(&wanted);
+    do {
+        ++blocks;
+        const unsigned cpu = parser.number();
+        if (const int package = places.package(cpu); package >= 0 && !named[package]) {
+            named[static_cast<std::size_t>(package)] = true;
+            names.add(static_cast<std::size_t>(package),
+                      nameFromFields(parser.fields(), parser.shared()));
+            --unnamed;
+            for (const unsigned other : packages[static_cast<std::size_t>(package)].cpus) {
+                wanted[other] = false;
+            }
+        }
+        if (unnamed == 0) {
+            return true;
+        }
+        while (named[next]) {
+            ++next;
+        }
+        // The kernel builds as many blocks as a read has room for: ask for about as many as
+        // lie before the next package's first CPU.
+        const unsigned first = places.rank(packages[next].cpus.front());
+        const unsigned ahead = first > places.rank(cpu) ? first - places.rank(cpu) : 1;
+        reader.expect(reader.position() / blocks * ahead);
+    } while (nextBlock(reader, parser));
+    return !reader.failed();
+}
+
+// Elsewhere each CPU names itself (the core kinds of one package differ on ARM), and lines
+// after the blocks may name them all (older ARM kernels): reads the whole file. False when it
+// cannot be read.
+bool nameFromEveryBlock(LineReader& reader, BlockParser& parser, bool block,
+                        const std::vector<PackageCpus>& packages, const CpuPlaces& places,
+                        PackageNameSets& names) {
+    std::vector<NameFields> perCpu(places.size());
+    reader.expect(std::size_t{256} << 10);
+    for (; block; block = nextBlock(reader, parser)) {
+        if (places.package(parser.number()) >= 0) {
+            perCpu[parser.number()] = std::move(parser.fields());
+        }
+    }
+    if (reader.failed()) {
+        return false;
+    }
+    for (std::size_t p = 0; p < packages.size(); ++p) {
+        for (const unsigned cpu : packages[p].cpus) {
+            names.add(p, nameFromFields(perCpu[cpu], parser.shared()));
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<std::string> packageNames(const std::string& root,
+                                      const std::vector<PackageCpus>& packages) {
+    const CpuPlaces places(packages);
+    PackageNameSets names(packages.size());
+    LineReader reader(root + "proc/cpuinfo");
+    BlockParser parser;
+    const bool block = nextBlock(reader, parser);
+    const NameFields& first = parser.fields();
+    const bool x86 = block && first.seen[vendorId] && first.seen[modelName];
+    const bool read = x86 ? nameFromFirstBlocks(reader, parser, packages, places, names)
+                          : nameFromEveryBlock(reader, parser, block, packages, places, names);
+    return read ? names.take() : std::vector<std::string>(packages.size());
+}
+
+std::string cpuName(std::string_view cpuinfo, unsigned cpu) {
+    BlockParser parser;
+    NameFields block;
+    auto take = [&] {
+        if (parser.number() == cpu) {
+            block = std::move(parser.fields());
+        }
+    };
+    while (!cpuinfo.empty()) {
+        const std::size_t end = cpuinfo.find('\n');
+        if (parser.line(cpuinfo.substr(0, end))) {
+            take();
+        }
+        cpuinfo = end == std::string_view::npos ? std::string_view{} : cpuinfo.substr(end + 1);
+    }
+    if (parser.finish()) {
+        take();
+    }
+    return nameFromFields(block, parser.shared());
+}
+
+std::string armCpuName(unsigned long implementer, unsigned long part) {
+    struct Named {
+        unsigned long number;
+        const char* name;
+    };
+    static constexpr std::array<Named, 16> implementers{{
+        {0x41, "ARM"},
+        {0x42, "Broadcom"},
+        {0x43, "Cavium"},
+        {0x46, "Fujitsu"},
+        {0x48, "HiSilicon"},
+        {0x4e, "NVIDIA"},
+        {0x50, "APM"},
+        {0x51, "Qualcomm"},
+        {0x53, "Samsung"},
+        {0x56, "Marvell"},
+        {0x61, "Apple"},
+        {0x66, "Faraday"},
+        {0x69, "Intel"},
+        {0x6d, "Microsoft"},
+        {0x70, "Phytium"},
+        {0xc0, "Ampere"},
+    }};
+    // The cores of ARM's own designs, which most ARM machines are built from.
+    static constexpr std::array<Named, 40> armParts{{
+        {0xc05, "Cortex-A5"},   {0xc07, "Cortex-A7"},   {0xc08, "Cortex-A8"},
+        {0xc09, "Cortex-A9"},   {0xc0d, "Cortex-A12"},  {0xc0e, "Cortex-A17"},
+        {0xc0f, "Cortex-A15"},  {0xd01, "Cortex-A32"},  {0xd02, "Cortex-A34"},
+        {0xd03, "Cortex-A53"},  {0xd04, "Cortex-A35"},  {0xd05, "Cortex-A55"},
+        {0xd06, "Cortex-A65"},  {0xd07, "Cortex-A57"},  {0xd08, "Cortex-A72"},
+        {0xd09, "Cortex-A73"},  {0xd0a, "Cortex-A75"},  {0xd0b, "Cortex-A76"},
+        {0xd0c, "Neoverse-N1"}, {0xd0d, "Cortex-A77"},  {0xd0e, "Cortex-A76AE"},
+        {0xd40, "Neoverse-V1"}, {0xd41, "Cortex-A78"},  {0xd42, "Cortex-A78AE"},
+        {0xd44, "Cortex-X1"},   {0xd46, "Cortex-A510"}, {0xd47, "Cortex-A710"},
+        {0xd48, "Cortex-X2"},   {0xd49, "Neoverse-N2"}, {0xd4a, "Neoverse-E1"},
+        {0xd4b, "Cortex-A78C"}, {0xd4d, "Cortex-A715"}, {0xd4e, "Cortex-X3"},
+        {0xd4f, "Neoverse-V2"}, {0xd80, "Cortex-A520"}, {0xd81, "Cortex-A720"},
+        {0xd82, "Cortex-X4"},   {0xd84, "Neoverse-V3"}, {0xd85, "Cortex-X925"},
+        {0xd87, "Cortex-A725"},
+    }};
+    const char* vendor = nullptr;
+    for (const Named& named : implementers) {
+        if (named.number == implementer) {
+            vendor = named.name;
+        }
+    }
+    if (vendor == nullptr) {
+        return "CPU implementer " + hex(implementer) + " part " + hex(part);
+    }
+    if (implementer == 0x41) {
+        for (const Named& named : armParts) {
+            if (named.number == part) {
+                return std::string(vendor) + " " + named.name;
+            }
+        }
+    }
+    return std::string(vendor) + " part " + hex(part);
+}
+
+} // namespace hwsummary::standin

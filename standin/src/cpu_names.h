@@ -1,0 +1,27 @@
+// Processor names from /proc/cpuinfo, read no further than the names need: the kernel builds
+// that file afresh for every CPU on every read, which makes it the slowest source on a
+// machine with many CPUs.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cpu_topology.h"
+
+namespace hwsummary::standin {
+
+// The most of /proc/cpuinfo that is read: far above the 14 MiB or so of an 8192-CPU x86
+// machine. A longer file counts as unreadable.
+constexpr std::size_t maxCpuInfoBytes = std::size_t{64} << 20;
+
+// The name of each package from root/proc/cpuinfo: the distinct names of its CPUs, in the
+// order of their lowest CPU, joined with " + " (the core kinds of an ARM big.LITTLE package);
+// "" when the file tells nothing. On x86 (a first block with "vendor_id" and "model name")
+// the model name is the processor's brand string, one for all its cores, so reading stops at
+// the first block of the last package still unnamed.
+std::vector<std::string> packageNames(const std::string& root,
+                                      const std::vector<PackageCpus>& packages);
+
+} // namespace hwsummary::standin

@@ -1,0 +1,311 @@
+#include "cpu_topology.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
+#include <utility>
+
+#include "sources.h"
+
+namespace hwsummary::standin {
+
+namespace {
+
+bool exists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+// The largest CPU folder file read: a list of 8192 CPUs, every other one, is about 20 KiB.
+constexpr std::size_t maxCpuFileBytes = std::size_t{1} << 20;
+
+// The files of the CPU folder, opened relative to it: every CPU has a few, and the shorter
+// lookups add up on large machines. Only regular files are read (sysfs attributes are),
+// opened without blocking, and at most maxCpuFileBytes of each.
+class CpuFolderFiles {
+public:
+    explicit CpuFolderFiles(const std::string& cpuFolder)
+        : folder_(::open(cpuFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+    CpuFolderFiles(const CpuFolderFiles&) = delete;
+    CpuFolderFiles& operator=(const CpuFolderFiles&) = delete;
+    ~CpuFolderFiles() {
+        if (folder_ >= 0) {
+            ::close(folder_);
+        }
+    }
+
+    // A file's text; false when it cannot be read.
+    bool read(const std::string& relative, std::string& text) const {
+        text.clear();
+        const int fd = ::openat(folder_, relative.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) {
+            return false;
+        }
+        struct stat info {};
+        bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+        char buffer[4096];
+        while (ok) {
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got < 0) {
+                ok = errno == EINTR;
+                continue;
+            }
+            text.append(buffer, static_cast<std::size_t>(got));
+            ok = text.size() <= maxCpuFileBytes;
+            // sysfs gives a whole attribute at once, ended by a newline: a short read that
+            // ends with one needs no second read to find the end.
+            if (got == 0 ||
+                (static_cast<std::size_t>(got) < sizeof buffer && text.back() == '\n')) {
+                break;
+            }
+        }
+        ::close(fd);
+        return ok;
+    }
+
+    // A number file such as physical_package_id; false unless it holds one, not negative.
+    bool readNumber(const std::string& relative, unsigned long long& value) const {
+        std::string text;
+        return read(relative, text) && parseUnsigned(text, value);
+    }
+
+    // A CPU list file; false when unreadable, malformed or empty.
+    bool readList(const std::string& relative, std::vector<unsigned>& cpus) const {
+        std::string text;
+        return read(relative, text) && parseCpuList(text, cpus) && !cpus.empty();
+    }
+
+private:
+    int folder_;
+};
+
+std::string topologyFolder(unsigned cpu) {
+    return "cpu" + std::to_string(cpu) + "/topology/";
+}
+
+// Online CPUs by number: their index in the online list, or -1.
+class OnlineIndex {
+public:
+    explicit OnlineIndex(const std::vector<unsigned>& online)
+        : index_(online.empty() ? 0 : online.back() + 1, -1) {
+        for (std::size_t i = 0; i < online.size(); ++i) {
+            index_[online[i]] = static_cast<int>(i);
+        }
+    }
+    int operator[](unsigned cpu) const { return cpu < index_.size() ? index_[cpu] : -1; }
+
+private:
+    std::vector<int> index_;
+};
+
+// One CPU's package as its topology folder gives it: the package number (-1 when the kernel
+// knows none or the file is unreadable) and the CPUs sharing that number (package_cpus_list,
+// or its older name core_siblings_list), which need not be read again.
+struct PackagePlace {
+    long long id = -1;
+    std::vector<unsigned> sharing;
+};
+
+PackagePlace readPackagePlace(const CpuFolderFiles& files, unsigned cpu) {
+    const std::string topology = topologyFolder(cpu);
+    PackagePlace place;
+    unsigned long long id = 0;
+    if (files.readNumber(topology + "physical_package_id", id)) {
+        place.id = static_cast<long long>(id);
+    }
+    if (!files.readList(topology + "package_cpus_list", place.sharing)) {
+        files.readList(topology + "core_siblings_list", place.sharing);
+    }
+    return place;
+}
+
+// Sets each online CPU's package index; gives the number of packages. Every CPU named in a
+// package's sharing list joins it unread, so a machine costs two reads per package.
+int assignPackages(const CpuFolderFiles& files, const std::vector<unsigned>& online,
+                   const OnlineIndex& index, std::vector<int>& packageOf) {
+    std::unordered_map<long long, int> byId;
+    for (std::size_t i = 0; i < online.size(); ++i) {
+        if (packageOf[i] >= 0) {
+            continue;
+        }
+        const PackagePlace place = readPackagePlace(files, online[i]);
+        const int package = byId.emplace(place.id, static_cast<int>(byId.size())).first->second;
+        packageOf[i] = package;
+        for (const unsigned cpu : place.sharing) {
+            if (const int other = index[cpu]; other >= 0 && packageOf[other] < 0) {
+                packageOf[other] = package;
+            }
+        }
+    }
+    return static_cast<int>(byId.size());
+}
+
+// True when no core has two online threads: the kernel's SMT control says the processors have
+// no SMT, or that it is off, which keeps every core's other threads offline.
+bool oneThreadPerCore(const CpuFolderFiles& files) {
+    std::string text;
+    files.read("smt/control", text);
+    const std::string_view control = trimSpace(text);
+    return control == "notsupported" || control == "off" || control == "forceoff";
+}
+
+// Sets each online CPU's core index. A core is the CPUs sharing it (core_cpus_list,
+// or its older name thread_siblings_list), read once for all of them; where neither list can
+// be read, the core number within the package (core_id), else the CPU alone.
+void assignCores(const CpuFolderFiles& files, const std::vector<unsigned>& online,
+                 const OnlineIndex& index, const std::vector<int>& packageOf,
+                 std::vector<int>& coreOf) {
+    int cores = 0;
+    if (oneThreadPerCore(files)) {
+        for (int& core : coreOf) {
+            core = cores++;
+        }
+        return;
+    }
+    std::map<std::pair<int, unsigned long long>, int> byCoreId;
+    for (std::size_t i = 0; i < online.size(); ++i) {
+        if (coreOf[i] >= 0) {
+            continue;
+        }
+        const std::string topology = topologyFolder(online[i]);
+        std::vector<unsigned> sharing;
+        if (files.readList(topology + "core_cpus_list", sharing) ||
+            files.readList(topology + "thread_siblings_list", sharing)) {
+            coreOf[i] = cores;
+            for (const unsigned cpu : sharing) {
+                if (const int other = index[cpu]; other >= 0 && coreOf[other] < 0) {
+                    coreOf[other] = cores;
+                }
+            }
+            ++cores;
+            continue;
+        }
+        unsigned long long id = 0;
+        if (files.readNumber(topology + "core_id", id)) {
+            const auto [it, added] = byCoreId.emplace(std::make_pair(packageOf[i], id), cores);
+            coreOf[i] = it->second;
+            cores += added ? 1 : 0;
+        } else {
+            coreOf[i] = cores++;
+        }
+    }
+}
+
+} // namespace
+
+bool parseCpuList(std::string_view text, std::vector<unsigned>& cpus) {
+    cpus.clear();
+    text = trimSpace(text);
+    if (text.empty()) {
+        return true;
+    }
+    std::vector<std::pair<unsigned, unsigned>> ranges;
+    while (true) {
+        const std::size_t comma = text.find(',');
+        const std::string_view item = text.substr(0, comma);
+        const std::size_t dash = item.find('-');
+        unsigned long long first = 0;
+        unsigned long long last = 0;
+        if (!parseUnsigned(item.substr(0, dash), first)) {
+            return false;
+        }
+        last = first;
+        if (dash != std::string_view::npos && !parseUnsigned(item.substr(dash + 1), last)) {
+            return false;
+        }
+        if (last < first || last >= maxCpuCount) {
+            return false;
+        }
+        ranges.emplace_back(static_cast<unsigned>(first), static_cast<unsigned>(last));
+        if (comma == std::string_view::npos) {
+            break;
+        }
+        text.remove_prefix(comma + 1);
+    }
+    // Merged, the ranges hold each CPU once, so expanding them is bounded by maxCpuCount.
+    std::sort(ranges.begin(), ranges.end());
+    unsigned next = 0; // the lowest CPU not yet added
+    for (const auto& [first, last] : ranges) {
+        for (unsigned cpu = std::max(first, next); cpu <= last; ++cpu) {
+            cpus.push_back(cpu);
+        }
+        next = std::max(next, last + 1);
+    }
+    return true;
+}
+
+OnlineCpus readOnlineCpus(const std::string& cpuFolder) {
+    OnlineCpus online;
+    std::string list;
+    if (CpuFolderFiles(cpuFolder).read("online", list)) {
+        if (!parseCpuList(list, online.cpus)) {
+            online.error = "cannot read the online CPUs: " + cpuFolder +
+                           "online is malformed or names CPUs past " +
+                           std::to_string(maxCpuCount - 1);
+        } else if (online.cpus.empty()) {
+            online.error = "no online CPU found in " + cpuFolder;
+        }
+        return online;
+    }
+    const FolderNames folder = listFolder(cpuFolder);
+    if (folder.error != 0) {
+        online.error = "cannot read the CPUs in " + cpuFolder;
+        return online;
+    }
+    for (const std::string& name : folder.names) {
+        unsigned long long n = 0;
+        if (name.rfind("cpu", 0) != 0 || !parseUnsigned(std::string_view(name).substr(3), n)) {
+            continue;
+        }
+        if (n >= maxCpuCount) {
+            online.error = "more CPUs than any kernel supports in " + cpuFolder;
+            return online;
+        }
+        online.cpus.push_back(static_cast<unsigned>(n));
+    }
+    std::sort(online.cpus.begin(), online.cpus.end());
+    online.cpus.erase(std::unique(online.cpus.begin(), online.cpus.end()), online.cpus.end());
+    if (online.cpus.empty()) {
+        online.error = "no online CPU found in " + cpuFolder;
+    }
+    return online;
+}
+
+bool firmwareHasNoPackages(const std::string& root) {
+    // The device tree's nodes are folders under sys/firmware/devicetree/base and the ACPI
+    // tables files under sys/firmware/acpi/tables, both listed for every user (the tables
+    // themselves are root's). The cpu-map binding groups cores in clusters, and clusters in
+    // socketN nodes where there is more than one package.
+    const std::string cpuMap = root + "sys/firmware/devicetree/base/cpus/cpu-map/";
+    return exists(cpuMap) && !exists(cpuMap + "socket1") &&
+           !exists(root + "sys/firmware/acpi/tables/PPTT");
+}
+
+std::vector<PackageCpus> foldIntoPackages(const std::string& cpuFolder,
+                                          const std::vector<unsigned>& online, bool onePackage) {
+    const CpuFolderFiles files(cpuFolder);
+    const OnlineIndex index(online);
+    std::vector<int> packageOf(online.size(), onePackage ? 0 : -1);
+    const int packageCount = onePackage ? 1 : assignPackages(files, online, index, packageOf);
+    std::vector<int> coreOf(online.size(), -1);
+    assignCores(files, online, index, packageOf, coreOf);
+
+    std::vector<PackageCpus> packages(online.empty() ? 0 : static_cast<std::size_t>(packageCount));
+    std::vector<std::pair<int, int>> cores; // (package, core) of every CPU
+    for (std::size_t i = 0; i < online.size(); ++i) {
+        packages[static_cast<std::size_t>(packageOf[i])].cpus.push_back(online[i]);
+        cores.emplace_back(packageOf[i], coreOf[i]);
+    }
+    std::sort(cores.begin(), cores.end());
+    cores.erase(std::unique(cores.begin(), cores.end()), cores.end());
+    for (const auto& [package, core] : cores) {
+        ++packages[static_cast<std::size_t>(package)].cores;
+    }
+    return packages;
+}
+
+} // namespace hwsummary::standin

@@ -1,0 +1,48 @@
+// CPU topology from sysfs: which CPUs are online, where each one sits (its package and its
+// core), and the fold of the online CPUs into packages.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hwsummary::standin {
+
+// No Linux kernel supports more CPUs than this (NR_CPUS is at most 8192), so a CPU number at
+// or past it marks a damaged file. It also bounds the work of every later step.
+constexpr unsigned maxCpuCount = 8192;
+
+// Parses a CPU list such as "0-3,8,10-11" into ascending, distinct numbers; false when
+// malformed or when a number is maxCpuCount or more. Ranges are merged before they are
+// expanded, so the work is bounded by the text's length plus maxCpuCount.
+bool parseCpuList(std::string_view text, std::vector<unsigned>& cpus);
+
+// The online CPUs under cpuFolder (sys/devices/system/cpu/): its `online` list, or every cpuN
+// folder where there is no list (very old or stripped-down kernels).
+struct OnlineCpus {
+    std::vector<unsigned> cpus; // ascending
+    std::string error;          // empty on success
+};
+OnlineCpus readOnlineCpus(const std::string& cpuFolder);
+
+// True when the firmware describes CPU clusters but no packages, so that the kernel's package
+// numbers are not sockets: a device tree whose cpus/cpu-map (the ARM and RISC-V topology
+// binding) names no second socket, on a machine with no ACPI PPTT. Older kernels give each
+// cluster of such a machine as a package of its own, later ones -1 or 0.
+bool firmwareHasNoPackages(const std::string& root);
+
+// One package of online CPUs and the number of its distinct cores.
+struct PackageCpus {
+    std::vector<unsigned> cpus; // ascending
+    unsigned cores = 0;
+};
+
+// Folds the online CPUs (ascending, distinct, each below maxCpuCount) into packages, in the
+// order of their lowest CPU. With onePackage every CPU is in one package. Otherwise a CPU's
+// package is its physical_package_id; -1 (the kernel knows none) and an unreadable one put it
+// in one package with the others that have none. A core is the set of CPUs sharing it
+// (core_cpus_list), which is unique across the machine.
+std::vector<PackageCpus> foldIntoPackages(const std::string& cpuFolder,
+                                          const std::vector<unsigned>& online, bool onePackage);
+
+} // namespace hwsummary::standin

@@ -1,0 +1,37 @@
+// Fixture machines for the processor query, of any CPU count: sys/devices/system/cpu, the
+// firmware folders that tell a device tree from ACPI, and /proc/cpuinfo, written as the kernel
+// lays them out.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace hwsummary::standin::fixture {
+
+// An x86 machine of `sockets` packages of `cores` cores with `threads` threads each.
+struct X86Machine {
+    unsigned sockets = 1;
+    unsigned cores = 1;
+    unsigned threads = 1;
+    // The brand string of each socket's CPUs (the last one for the sockets past the list).
+    std::vector<std::string> models{"Intel(R) Xeon(R) Gold 6430"};
+};
+void writeX86Machine(const std::string& root, const X86Machine& machine);
+
+// How the kernel gives an ARM machine's topology: older kernels make each cluster a package,
+// later ones give -1 as the package, and the latest read socket nodes of the device tree as
+// packages. An ACPI machine's packages come from its PPTT.
+enum class ArmFirmware { deviceTreeClusterAsPackage, deviceTreeNoPackage, deviceTreeSockets, acpi };
+
+// An ARM machine without SMT: sockets of clusters, each cluster the ARM part numbers of its
+// cores (0xd46 for a Cortex-A510), one CPU each.
+struct ArmMachine {
+    ArmFirmware firmware = ArmFirmware::deviceTreeClusterAsPackage;
+    std::vector<std::vector<std::vector<unsigned>>> sockets;
+};
+void writeArmMachine(const std::string& root, const ArmMachine& machine);
+
+// "0-3,8,10-11" for {0, 1, 2, 3, 8, 10, 11}: the kernel's list format.
+std::string cpuListText(const std::vector<unsigned>& cpus);
+
+} // namespace hwsummary::standin::fixture
