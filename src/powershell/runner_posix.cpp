@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -272,6 +273,23 @@ std::optional<child::Failure> captureOutputs(Started& started, child::Run& run) 
     }
 }
 
+// A tool started with SIGCHLD ignored (or with SA_NOCLDWAIT) would have its children reaped by
+// the system at their end, and waitpid() would fail for every one of them. The default
+// disposition also ignores the signal, but keeps the children for waitpid().
+void keepChildrenForWaiting() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction current {};
+        if (::sigaction(SIGCHLD, nullptr, &current) == 0 &&
+            (current.sa_handler == SIG_IGN || (current.sa_flags & SA_NOCLDWAIT) != 0)) {
+            struct sigaction defaults {};
+            defaults.sa_handler = SIG_DFL;
+            sigemptyset(&defaults.sa_mask);
+            ::sigaction(SIGCHLD, &defaults, nullptr);
+        }
+    });
+}
+
 // Step 3: the child's end, and how it ended.
 std::optional<child::Failure> waitForStatus(pid_t pid, child::Status& status) {
     int raw = 0;
@@ -324,6 +342,7 @@ std::string child::systemErrorText(unsigned long error) {
 child::Run child::runChild(const std::string& program, const std::vector<std::string>& args) {
     Run run;
     Started started;
+    keepChildrenForWaiting();
     run.startFailure = startChild(program, args, started);
     if (run.startFailure) {
         return run;

@@ -365,6 +365,16 @@ class RunnerStartFaults(FaultTable):
         proc.stdin.flush()
         self.assertEqual(proc.wait(timeout=30), 0)
 
+    def test_a_tool_started_with_sigchld_ignored_still_gets_its_childrens_status(self):
+        # With SIGCHLD ignored the system reaps children itself, unless the tool undoes that.
+        proc = self.start_tool("", preexec_fn=lambda: signal.signal(signal.SIGCHLD,
+                                                                    signal.SIG_IGN))
+        lines = [proc.stdout.readline().decode().rstrip("\n") for _ in range(4)]
+        self.assertEqual(sorted(lines[1:]), sorted(SAMPLE.values()))
+        proc.stdin.write(b"\n\n")
+        proc.stdin.flush()
+        self.assertEqual(proc.wait(timeout=30), 0)
+
     def test_children_on_a_terminal_start_in_a_session_of_their_own_without_it(self):
         for query in QUERIES:
             self.double.set(query, "record-start-state", "")
