@@ -13,12 +13,21 @@ namespace hwsummary::child {
 // How much of the child's error output travels with an error, and so the most of it kept.
 inline constexpr std::size_t errorDetailLimit = 4096;
 
+// The most standard output a run takes, far above any real listing (a few kilobytes). More is
+// a failed run, as is running out of memory before this much is held.
+inline constexpr std::size_t outputLimit = std::size_t{512} << 20;
+
+// How long the standard output may still be read once the child has ended: a grandchild that
+// holds the pipe open does not hold the run up longer than this.
+inline constexpr int outputGraceMilliseconds = 250;
+
 // A step that did not go as it should.
 struct Failure {
     enum class Kind {
         system,    // `what` (a call, or the program being started) failed with `error`
         batchFile, // the program `what` is a batch file, which is never run
-        noThread,  // no thread could be had to read the error output
+        tooLarge,  // the standard output went past outputLimit
+        noMemory,  // memory ran out while capturing the standard output
     };
     Kind kind = Kind::system;
     std::string what;
@@ -32,7 +41,9 @@ struct Status {
 };
 
 // What the three steps gave. A failed start leaves the rest empty; a failed capture still
-// waits for the child.
+// waits for the child. The capture ends when both outputs have reached their end, or once the
+// child has ended: then the error output is taken as it is and the standard output gets
+// outputGraceMilliseconds more to reach its end, after which what was read is taken.
 struct Run {
     std::optional<Failure> startFailure;
     std::optional<Failure> captureFailure;

@@ -1,6 +1,7 @@
 #include "powershell/runner.h"
 
 #include <cstdio>
+#include <new>
 
 #include "powershell/child.h"
 
@@ -15,8 +16,14 @@ std::string failureText(const child::Failure& failure) {
         // "%" in an argument are commands and variables, not text.
         return failure.what + ": a batch file is not run, since cmd.exe would read its "
                               "arguments as commands";
-    case child::Failure::Kind::noThread:
-        return "powershell: no thread to read its error output";
+    case child::Failure::Kind::tooLarge: {
+        char text[64];
+        std::snprintf(text, sizeof text, "powershell: output past the limit of %zu MiB",
+                      child::outputLimit >> 20);
+        return text;
+    }
+    case child::Failure::Kind::noMemory:
+        return "powershell: out of memory while capturing its output";
     case child::Failure::Kind::system:
         break;
     }
@@ -45,6 +52,20 @@ std::string statusText(const child::Status& status) {
     return text;
 }
 
+RunResult runToResult(const std::string& program, const std::vector<std::string>& args) {
+    child::Run run = child::runChild(program, args);
+    for (const std::optional<child::Failure>* failure :
+         {&run.startFailure, &run.waitFailure, &run.captureFailure}) {
+        if (*failure) {
+            return {"", failureText(**failure)};
+        }
+    }
+    if (run.status.signalled || run.status.code != 0) {
+        return {"", withDetail(statusText(run.status), run.errorOutput)};
+    }
+    return {std::move(run.output), ""};
+}
+
 } // namespace
 
 RunResult PSCommandOutputNoSplit(std::string_view cmd) {
@@ -60,17 +81,14 @@ RunResult PSCommandOutputNoSplit(std::string_view cmd) {
 }
 
 RunResult runProgram(const std::string& program, const std::vector<std::string>& args) {
-    child::Run run = child::runChild(program, args);
-    for (const std::optional<child::Failure>* failure :
-         {&run.startFailure, &run.waitFailure, &run.captureFailure}) {
-        if (*failure) {
-            return {"", failureText(**failure)};
-        }
+    // The capture turns running out of memory into a failure of its own; anything else that
+    // cannot be had (the arguments, a scratch area) fails this run alone as well. The text
+    // fits a string's own storage, so giving it needs no memory.
+    try {
+        return runToResult(program, args);
+    } catch (const std::bad_alloc&) {
+        return {"", "out of memory"};
     }
-    if (run.status.signalled || run.status.code != 0) {
-        return {"", withDetail(statusText(run.status), run.errorOutput)};
-    }
-    return {std::move(run.output), ""};
 }
 
 } // namespace hwsummary

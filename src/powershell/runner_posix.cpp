@@ -1,13 +1,17 @@
 #include "powershell/runner.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,7 +54,8 @@ bool openPipe(FileDescriptor& readEnd, FileDescriptor& writeEnd) {
     return true;
 }
 
-// What posix_spawn is handed: the child's three standard streams and its signal dispositions.
+// What posix_spawn is handed: the child's three standard streams, its signal state and its
+// session.
 struct SpawnSetup {
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
@@ -65,13 +70,21 @@ struct SpawnSetup {
         // child holds its three standard streams and nothing else.
         posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 #endif
-        // The tool ignores SIGPIPE for itself; the child starts with the default dispositions.
+        // Whatever signal state the tool was started with (a blocked SIGINT, an ignored SIGHUP,
+        // its own ignored SIGPIPE), the child starts with no signal blocked and every
+        // disposition the default. It also starts in a session of its own, without the
+        // user's terminal: it cannot read or change the terminal or get its signals.
         posix_spawnattr_init(&attributes);
-        sigset_t defaults;
-        sigemptyset(&defaults);
-        sigaddset(&defaults, SIGPIPE);
-        posix_spawnattr_setsigdefault(&attributes, &defaults);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+        sigset_t none, all;
+        sigemptyset(&none);
+        sigfillset(&all);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setsigdefault(&attributes, &all);
+        short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+#if defined(POSIX_SPAWN_SETSID)
+        flags |= POSIX_SPAWN_SETSID;
+#endif
+        posix_spawnattr_setflags(&attributes, flags);
     }
     SpawnSetup(const SpawnSetup&) = delete;
     SpawnSetup& operator=(const SpawnSetup&) = delete;
@@ -81,39 +94,121 @@ struct SpawnSetup {
     }
 };
 
-// Reads both pipes together until both reach end of file. Returns 0 or the errno of a failure.
-int readBoth(int outFd, int errFd, CaptureBuffer& output, CaptureBuffer& errorOutput) {
-    pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
-    CaptureBuffer* sinks[2] = {&output, &errorOutput};
-    int open = 2;
-    while (open > 0) {
-        if (::poll(fds, 2, -1) < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return errno;
+// Tells when a child has ended, without reaping it. Through a pidfd where the kernel has
+// them (Linux 5.3 and later), which poll() reports readable at the child's end; elsewhere, or
+// when none can be opened, by asking waitid() now and then.
+class ChildEnd {
+public:
+    explicit ChildEnd(pid_t pid) : pid_(pid) {
+#if defined(SYS_pidfd_open)
+        pidfd_.reset(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+#endif
+    }
+    // The descriptor to poll alongside the pipes, or -1.
+    int pollFd() const {
+        return pidfd_.get();
+    }
+    // How long a poll may wait before the child's end is asked about again (-1: no limit).
+    int pollTimeout() const {
+        return pidfd_.get() >= 0 ? -1 : 50;
+    }
+    // Whether the child has ended, given the events poll() reported for pollFd(). A child
+    // that cannot be waited for at all (ECHILD) is gone too.
+    bool ended(short pidfdEvents) const {
+        if (pidfd_.get() >= 0) {
+            return pidfdEvents != 0;
         }
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || fds[i].revents == 0) {
-                continue;
-            }
-            const ssize_t got = sinks[i]->readFrom(fds[i].fd);
-            if (got < 0) {
-                if (errno == EINTR || errno == EAGAIN) {
-                    continue;
-                }
-                return errno;
-            }
-            if (got == 0) {
-                fds[i].fd = -1;
-                --open;
-            } else if (i == 1 && sinks[i]->text().size() > child::errorDetailLimit) {
-                // Only the start of the error output is ever used; keep reading, keep little.
-                sinks[i]->text().resize(child::errorDetailLimit);
-            }
+        siginfo_t info{};
+        const int result =
+            ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT);
+        return result == 0 ? info.si_pid == pid_ : errno == ECHILD;
+    }
+
+private:
+    pid_t pid_;
+    FileDescriptor pidfd_;
+};
+
+using Clock = std::chrono::steady_clock;
+
+// Both pipes and the child's end, polled together.
+struct Capture {
+    pollfd fds[3];
+    CaptureBuffer* sinks[2];
+    bool ended = false;
+    Clock::time_point deadline;
+
+    bool open(int i) const { return fds[i].fd >= 0; }
+    // Reads pipe `i` once. Returns 0 or the errno of a failure.
+    int readPipe(int i) {
+        const ssize_t got = sinks[i]->readFrom(fds[i].fd);
+        if (got < 0) {
+            return errno == EINTR || errno == EAGAIN ? 0 : errno;
+        }
+        if (got == 0) {
+            fds[i].fd = -1;
+        } else if (i == 1 && sinks[i]->text().size() > child::errorDetailLimit) {
+            // Only the start of the error output is ever used; keep reading, keep little.
+            sinks[i]->text().resize(child::errorDetailLimit);
+        }
+        return 0;
+    }
+    // The poll timeout in milliseconds, or 0 once the grace after the child's end is over.
+    int timeout(const ChildEnd& end) const {
+        if (!ended) {
+            return end.pollTimeout();
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        return static_cast<int>(std::max<long long>(left.count(), 0));
+    }
+};
+
+// Takes what the error output holds now, without waiting for more.
+int drainErrorOutput(Capture& capture) {
+    while (capture.open(1) && capture.sinks[1]->text().size() < child::errorDetailLimit) {
+        pollfd fd = {capture.fds[1].fd, POLLIN, 0};
+        if (::poll(&fd, 1, 0) <= 0 || fd.revents == 0) {
+            return 0;
+        }
+        if (const int error = capture.readPipe(1)) {
+            return error;
         }
     }
     return 0;
+}
+
+// Reads both pipes together until both reach end of file, or until the child has ended and
+// then its standard output has reached its end or had its grace. Returns 0 or an errno.
+int readBoth(int outFd, int errFd, pid_t pid, CaptureBuffer& output, CaptureBuffer& errorOutput) {
+    const ChildEnd end(pid);
+    Capture capture{{{outFd, POLLIN, 0}, {errFd, POLLIN, 0}, {end.pollFd(), POLLIN, 0}},
+                    {&output, &errorOutput},
+                    false,
+                    {}};
+    while (capture.open(0) || (capture.open(1) && !capture.ended)) {
+        const int timeout = capture.timeout(end);
+        if (capture.ended && timeout == 0) {
+            break;
+        }
+        const int ready = ::poll(capture.fds, 3, timeout);
+        if (ready < 0 && errno != EINTR) {
+            return errno;
+        }
+        for (int i = 0; i < 2 && ready > 0; ++i) {
+            if (capture.open(i) && capture.fds[i].revents != 0) {
+                if (const int error = capture.readPipe(i)) {
+                    return error;
+                }
+            }
+        }
+        if (!capture.ended && end.ended(ready > 0 ? capture.fds[2].revents : 0)) {
+            capture.ended = true;
+            capture.fds[2].fd = -1;
+            capture.deadline =
+                Clock::now() + std::chrono::milliseconds(child::outputGraceMilliseconds);
+        }
+    }
+    return drainErrorOutput(capture);
 }
 
 // A started child: its process id and the read ends of its two pipes.
@@ -153,22 +248,46 @@ std::optional<child::Failure> startChild(const std::string& program,
     return std::nullopt;
 }
 
-// Step 2: both pipes read together until both reach end of file.
+// Step 2: both pipes read together until both reach end of file, or the child has ended.
 std::optional<child::Failure> captureOutputs(Started& started, child::Run& run) {
     std::vector<char> scratch(readChunk);
-    CaptureBuffer output(scratch);
-    CaptureBuffer errorOutput(scratch);
+    CaptureBuffer output(scratch, child::outputLimit);
+    CaptureBuffer errorOutput(scratch, child::outputLimit);
     const int readError =
-        readBoth(started.outRead.get(), started.errRead.get(), output, errorOutput);
-    run.output = std::move(output.text());
+        readBoth(started.outRead.get(), started.errRead.get(), started.pid, output, errorOutput);
+    // After a failure the output is dropped at once, as it may be most of the memory there is.
+    run.output = readError == 0 ? std::move(output.text()) : std::string();
     run.errorOutput = std::move(errorOutput.text());
     // Closed before the wait, so a child still writing after a failed read is not blocked.
     started.outRead.reset();
     started.errRead.reset();
-    if (readError != 0) {
+    switch (readError) {
+    case 0:
+        return std::nullopt;
+    case EFBIG:
+        return child::Failure{child::Failure::Kind::tooLarge, "", 0};
+    case ENOMEM:
+        return child::Failure{child::Failure::Kind::noMemory, "", 0};
+    default:
         return systemFailure("read", readError);
     }
-    return std::nullopt;
+}
+
+// A tool started with SIGCHLD ignored (or with SA_NOCLDWAIT) would have its children reaped by
+// the system at their end, and waitpid() would fail for every one of them. The default
+// disposition also ignores the signal, but keeps the children for waitpid().
+void keepChildrenForWaiting() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction current {};
+        if (::sigaction(SIGCHLD, nullptr, &current) == 0 &&
+            (current.sa_handler == SIG_IGN || (current.sa_flags & SA_NOCLDWAIT) != 0)) {
+            struct sigaction defaults {};
+            defaults.sa_handler = SIG_DFL;
+            sigemptyset(&defaults.sa_mask);
+            ::sigaction(SIGCHLD, &defaults, nullptr);
+        }
+    });
 }
 
 // Step 3: the child's end, and how it ended.
@@ -223,6 +342,7 @@ std::string child::systemErrorText(unsigned long error) {
 child::Run child::runChild(const std::string& program, const std::vector<std::string>& args) {
     Run run;
     Started started;
+    keepChildrenForWaiting();
     run.startFailure = startChild(program, args, started);
     if (run.startFailure) {
         return run;

@@ -1,7 +1,9 @@
 #include "powershell/runner.h"
 
-#include <system_error>
-#include <thread>
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <new>
 
 #include <windows.h>
 
@@ -97,24 +99,6 @@ bool isBatchFile(std::string_view path) {
     return equalsIgnoringCase(extension, ".bat") || equalsIgnoringCase(extension, ".cmd");
 }
 
-// Reads `pipe` to its end into `sink`, keeping at most `limit` bytes. Returns 0 or the error.
-DWORD readToEnd(HANDLE pipe, std::string& sink, std::size_t limit) {
-    std::string chunk(readChunk, '\0');
-    for (;;) {
-        DWORD got = 0;
-        if (!::ReadFile(pipe, chunk.data(), readChunk, &got, nullptr)) {
-            const DWORD error = ::GetLastError();
-            return error == ERROR_BROKEN_PIPE ? 0 : error;
-        }
-        // Nothing read is the end too, as for the C runtime.
-        if (got == 0) {
-            return 0;
-        }
-        const std::size_t room = sink.size() < limit ? limit - sink.size() : 0;
-        sink.append(chunk.data(), got < room ? got : room);
-    }
-}
-
 class AttributeList {
 public:
     bool init(HANDLE* handles, std::size_t count) {
@@ -141,10 +125,26 @@ private:
     LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
 };
 
-// A pipe whose read end stays with this process and whose write end the child inherits.
+// A pipe whose read end stays with this process, opened for overlapped reads so that a read
+// can be waited for together with the child and cancelled, and whose write end the child
+// inherits. An anonymous pipe cannot be read overlapped, so it is a named pipe of one
+// instance, local only, under a name of this process that nobody else may take first.
 bool openPipe(Handle& readEnd, Handle& writeEnd) {
-    return ::CreatePipe(readEnd.out(), writeEnd.out(), nullptr, 0) &&
-           ::SetHandleInformation(writeEnd.get(), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    static std::atomic<unsigned long> serial{0};
+    const std::wstring name =
+        L"\\\\.\\pipe\\hwsummary-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+        std::to_wstring(serial.fetch_add(1)) + L"-" + std::to_wstring(::GetTickCount64());
+    readEnd.reset(::CreateNamedPipeW(
+        name.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+        PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 0,
+        readChunk, 0, nullptr));
+    if (readEnd.get() == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    writeEnd.reset(::CreateFileW(name.c_str(), GENERIC_WRITE, 0, &inheritable, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+    return writeEnd.get() != INVALID_HANDLE_VALUE;
 }
 
 // The failure of `what`, with the error the last failed call left.
@@ -225,31 +225,179 @@ std::optional<child::Failure> startChild(const std::string& program,
     return std::nullopt;
 }
 
-// Step 2: the error output read by a thread of its own while this one reads the output, so a
-// child that fills one pipe is never stuck while the other is read.
-std::optional<child::Failure> captureOutputs(Started& started, child::Run& run) {
-    DWORD errorReadError = 0;
-    std::thread errorReader;
-    try {
-        errorReader = std::thread([&] {
-            errorReadError =
-                readToEnd(started.errRead.get(), run.errorOutput, child::errorDetailLimit);
-        });
-    } catch (const std::system_error&) {
-        started.outRead.reset();
-        started.errRead.reset();
-        return child::Failure{child::Failure::Kind::noThread, "", 0};
+// One pipe read with overlapped reads into `sink`, one read at a time. A read that completes
+// at once is taken through the same wait as one that pends, so no pipe can keep the others
+// (and the child's end) from being seen.
+class PipeReader {
+public:
+    PipeReader(HANDLE pipe, std::string& sink, std::size_t keep, bool failPastKeep)
+        : pipe_(pipe), sink_(sink), keep_(keep), failPastKeep_(failPastKeep) {}
+    PipeReader(const PipeReader&) = delete;
+    PipeReader& operator=(const PipeReader&) = delete;
+    ~PipeReader() { cancel(); }
+
+    // Starts the first read; false when no event could be had.
+    bool start() {
+        event_.reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        if (event_.get() == nullptr) {
+            failure_ =
+                child::Failure{child::Failure::Kind::system, "CreateEvent", ::GetLastError()};
+            return false;
+        }
+        issue();
+        return true;
     }
-    const DWORD readError = readToEnd(started.outRead.get(), run.output, std::string::npos);
+    bool open() const { return pending_; }
+    HANDLE event() const { return event_.get(); }
+    const std::optional<child::Failure>& failure() const { return failure_; }
+
+    // Takes the read whose event is set and starts the next one.
+    void complete() {
+        DWORD got = 0;
+        const bool done = ::GetOverlappedResult(pipe_, &overlapped_, &got, FALSE);
+        pending_ = false;
+        if (!done) {
+            finish(::GetLastError());
+        } else if (got > 0 && keepBytes(got)) {
+            issue();
+        }
+    }
+    // Takes what the pipe holds now and stops reading.
+    void drain() {
+        while (pending_ && ::WaitForSingleObject(event_.get(), 0) == WAIT_OBJECT_0 &&
+               sink_.size() < keep_) {
+            complete();
+        }
+        cancel();
+    }
+    // Stops a pending read and waits until the system no longer uses its buffer.
+    void cancel() {
+        if (pending_) {
+            DWORD got = 0;
+            ::CancelIoEx(pipe_, &overlapped_);
+            ::GetOverlappedResult(pipe_, &overlapped_, &got, TRUE);
+            pending_ = false;
+        }
+    }
+
+private:
+    void issue() {
+        overlapped_ = OVERLAPPED{};
+        overlapped_.hEvent = event_.get();
+        if (::ReadFile(pipe_, chunk_, readChunk, nullptr, &overlapped_)) {
+            ::SetEvent(event_.get()); // done at once: taken through the wait like the rest
+            pending_ = true;
+            return;
+        }
+        const DWORD error = ::GetLastError();
+        pending_ = error == ERROR_IO_PENDING;
+        if (!pending_) {
+            finish(error);
+        }
+    }
+    // The end of the pipe, or a failure.
+    void finish(DWORD error) {
+        if (error != ERROR_BROKEN_PIPE && error != ERROR_OPERATION_ABORTED) {
+            failure_ = child::Failure{child::Failure::Kind::system, "ReadFile", error};
+        }
+    }
+    // Keeps what a read gave, up to keep_; false when that ends the reading.
+    bool keepBytes(DWORD got) {
+        const std::size_t room = keep_ - std::min(sink_.size(), keep_);
+        if (got > room && failPastKeep_) {
+            failure_ = child::Failure{child::Failure::Kind::tooLarge, "", 0};
+            return false;
+        }
+        try {
+            sink_.append(chunk_, std::min<std::size_t>(got, room));
+        } catch (const std::bad_alloc&) {
+            failure_ = child::Failure{child::Failure::Kind::noMemory, "", 0};
+            return false;
+        }
+        return true;
+    }
+
+    HANDLE pipe_;
+    std::string& sink_;
+    std::size_t keep_;
+    bool failPastKeep_;
+    Handle event_;
+    OVERLAPPED overlapped_{};
+    char chunk_[readChunk];
+    bool pending_ = false;
+    std::optional<child::Failure> failure_;
+};
+
+// Waits for whichever comes first: the child's end (while it runs), or a read of either pipe.
+// Returns WAIT_OBJECT_0, WAIT_TIMEOUT when the grace has run out, or WAIT_FAILED.
+DWORD waitOnce(HANDLE process, bool ended, DWORD timeout, PipeReader& out, PipeReader& err) {
+    HANDLE waits[3];
+    PipeReader* readers[3] = {nullptr, nullptr, nullptr};
+    DWORD count = 0;
+    // The child first, so that pipes that are always ready never hide its end.
+    if (!ended) {
+        waits[count++] = process;
+    }
+    for (PipeReader* reader : {&out, &err}) {
+        if (reader->open()) {
+            readers[count] = reader;
+            waits[count++] = reader->event();
+        }
+    }
+    const DWORD which = ::WaitForMultipleObjects(count, waits, FALSE, timeout);
+    if (which == WAIT_TIMEOUT) {
+        return WAIT_TIMEOUT;
+    }
+    if (which >= WAIT_OBJECT_0 + count) {
+        return WAIT_FAILED;
+    }
+    if (readers[which - WAIT_OBJECT_0] != nullptr) {
+        readers[which - WAIT_OBJECT_0]->complete();
+    }
+    return WAIT_OBJECT_0;
+}
+
+// Step 2: both pipes read together until both reach their end, or until the child has ended
+// and then its standard output has reached its end or had its grace.
+std::optional<child::Failure> captureOutputs(Started& started, child::Run& run) {
+    auto out =
+        std::make_unique<PipeReader>(started.outRead.get(), run.output, child::outputLimit, true);
+    auto err = std::make_unique<PipeReader>(started.errRead.get(), run.errorOutput,
+                                            child::errorDetailLimit, false);
+    if (!out->start() || !err->start()) {
+        return out->failure() ? out->failure() : err->failure();
+    }
+    bool ended = false;
+    ULONGLONG deadline = 0;
+    std::optional<child::Failure> waitFailure;
+    while ((out->open() || (err->open() && !ended)) && !out->failure() && !err->failure()) {
+        const ULONGLONG now = ::GetTickCount64();
+        const DWORD timeout = !ended ? INFINITE : deadline > now ? DWORD(deadline - now) : 0;
+        const DWORD waited = waitOnce(started.process.get(), ended, timeout, *out, *err);
+        if (waited == WAIT_FAILED) {
+            waitFailure = lastError("WaitForMultipleObjects");
+        }
+        if (waited != WAIT_OBJECT_0) {
+            break;
+        }
+        if (!ended && ::WaitForSingleObject(started.process.get(), 0) == WAIT_OBJECT_0) {
+            ended = true;
+            deadline = ::GetTickCount64() + child::outputGraceMilliseconds;
+        }
+    }
+    out->cancel();
+    err->drain();
     // Closed before the wait, so a child still writing after a failed read is not blocked.
     started.outRead.reset();
-    errorReader.join();
     started.errRead.reset();
-    if (readError != 0 || errorReadError != 0) {
-        return child::Failure{child::Failure::Kind::system, "ReadFile",
-                              readError != 0 ? readError : errorReadError};
+    std::optional<child::Failure> failure = out->failure() ? out->failure() : err->failure();
+    if (!failure) {
+        failure = waitFailure;
     }
-    return std::nullopt;
+    if (failure) {
+        run.output = std::string(); // dropped at once, as it may be most of the memory there is
+    }
+    return failure;
 }
 
 // Step 3: the child's end, and its exit code.

@@ -46,7 +46,8 @@ inline std::string nanoseconds(std::chrono::system_clock::duration sinceEpoch) {
 }
 
 // The answer from the files at `base`: the wait (<query>.sleep), the error output
-// (<query>.stderr, <query>.stderr-times times) and the listing (<query>.txt), in this order.
+// (<query>.stderr, <query>.stderr-times times) and the listing (<query>.txt, <query>.txt-times
+// times), in this order.
 // readFile(path, content) reads a file whole; writeError(text, times) and writeOutput(text)
 // write to the standard handles.
 template <class ReadFile, class WriteError, class WriteOutput>
@@ -61,7 +62,11 @@ void answer(const std::string& base, ReadFile&& readFile, WriteError&& writeErro
         writeError(text, readFile(base + ".stderr-times", times) ? std::atol(times.c_str()) : 1);
     }
     if (readFile(base + ".txt", text)) {
-        writeOutput(text);
+        std::string times;
+        const long count = readFile(base + ".txt-times", times) ? std::atol(times.c_str()) : 1;
+        for (long i = 0; i < count; ++i) {
+            writeOutput(text);
+        }
     }
 }
 

@@ -2,7 +2,8 @@
 //
 // It answers the three command texts from files in the folder named by PSDOUBLE_DIR, where
 // <query> is cpu, memory or disk:
-//   <query>.txt     the listing written to standard output (nothing when missing)
+//   <query>.txt     the listing written to standard output (nothing when missing), repeated
+//                   <query>.txt-times times
 //   <query>.sleep   seconds to wait before answering
 //   <query>.stderr  text written to the error output, repeated <query>.stderr-times times
 //   <query>.exit    the exit status (0 when missing)
@@ -16,15 +17,23 @@
 //   <query>.close-stdout  close standard output, then go on running for the seconds it holds
 //   <query>.signal        end by raising the signal whose number it holds
 //   <query>.hang          never exit (standard output stays open unless closed above)
+//   <query>.grandchild    leave behind a process that never ends and holds the error output
+//                         and, when the file holds "stdout", the standard output too; its
+//                         process id goes to <query>.grandchild.pid
 // and more records:
 //   <query>.pid           its process id, so a test can stop a double that never ends
 //   <query>.fds           when <query>.list-fds exists: its open descriptors as they
 //                         were when it started, one "<number> <what it refers to>" a line
+//   <query>.start-state   when <query>.record-start-state exists: the signals it started with
+//                         blocked and ignored, whether it leads a session of its own and whether
+//                         it has a controlling terminal, as "blocked <numbers>", "ignored
+//                         <numbers>", "session-leader yes|no" and "terminal yes|no" lines
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -98,6 +107,43 @@ std::string processId() {
     }
 }
 
+// The signal state, session and terminal this process started with.
+std::string startState() {
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    ::sigprocmask(SIG_BLOCK, nullptr, &blocked);
+    std::string blockedList, ignoredList;
+    for (int sig = 1; sig < 32; ++sig) {
+        struct sigaction action {};
+        if (sigismember(&blocked, sig) == 1) {
+            blockedList += " " + std::to_string(sig);
+        }
+        if (::sigaction(sig, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) {
+            ignoredList += " " + std::to_string(sig);
+        }
+    }
+    const int terminal = ::open("/dev/tty", O_RDONLY | O_NOCTTY);
+    if (terminal >= 0) {
+        ::close(terminal);
+    }
+    return "blocked" + blockedList + "\nignored" + ignoredList + "\nsession-leader " +
+           (::getsid(0) == ::getpid() ? "yes" : "no") + "\nterminal " +
+           (terminal >= 0 ? "yes" : "no") + "\n";
+}
+
+// A process of its own that outlives this one, holding the error output and, if asked, the
+// standard output.
+void leaveGrandchild(const std::string& base, bool holdStdout) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (!holdStdout) {
+            ::close(1);
+        }
+        writeFile(base + ".grandchild.pid", processId());
+        hang();
+    }
+}
+
 // Records what this run was given and how it started.
 void recordStart(const std::string& base, const std::vector<std::string>& argv,
                  std::chrono::system_clock::duration started) {
@@ -106,6 +152,9 @@ void recordStart(const std::string& base, const std::vector<std::string>& argv,
         // Before this process opens anything of its own.
         const std::string descriptors = openDescriptors();
         writeFile(base + ".fds", descriptors);
+    }
+    if (readFile(base + ".record-start-state", text)) {
+        writeFile(base + ".start-state", startState());
     }
     writeFile(base + ".pid", processId());
     writeFile(base + ".start", psdouble::nanoseconds(started));
@@ -129,6 +178,9 @@ int finish(const std::string& base) {
     if (readFile(base + ".close-stdout", text)) {
         std::fclose(stdout);
         std::this_thread::sleep_for(std::chrono::duration<double>(std::atof(text.c_str())));
+    }
+    if (readFile(base + ".grandchild", text)) {
+        leaveGrandchild(base, text == "stdout");
     }
     if (readFile(base + ".signal", text)) {
         std::raise(std::atoi(text.c_str()));

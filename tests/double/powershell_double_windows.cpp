@@ -2,7 +2,8 @@
 //
 // It answers as the POSIX one does (powershell_double.cpp), from files in the folder named by
 // PSDOUBLE_DIR, where <query> is cpu, memory or disk:
-//   <query>.txt     the listing written to standard output (nothing when missing)
+//   <query>.txt     the listing written to standard output (nothing when missing), repeated
+//                   <query>.txt-times times
 //   <query>.sleep   seconds to wait before answering
 //   <query>.stderr  text written to the error output, repeated <query>.stderr-times times
 //   <query>.exit    the exit status (0 when missing)
@@ -20,6 +21,9 @@
 //   <query>.close-stdout  close standard output, then go on running for the seconds it holds
 //   <query>.terminate     end at once through TerminateProcess, with the exit code it holds
 //   <query>.hang          never exit (standard output stays open unless closed above)
+//   <query>.grandchild    leave behind a process that never ends (this program, run as
+//                         "powershell -hold") and inherits the error output and, when the file
+//                         holds "stdout", the standard output too
 // and one more record:
 //   <query>.handles       when <query>.list-handles exists: the file and pipe handles it held
 //                         when it started, one "<value> <disk|char|pipe> [<role>]" a line, where
@@ -197,12 +201,46 @@ void writeOutput(const std::string& text) {
     writeHandle(STD_OUTPUT_HANDLE, text);
 }
 
+// Starts this program again as "-hold", with the error output and, if asked, the standard
+// output as its own; the rest of its handles are NUL.
+void leaveGrandchild(bool holdStdout) {
+    wchar_t self[32768];
+    const DWORD length = ::GetModuleFileNameW(nullptr, self, 32768);
+    if (length == 0 || length >= 32768) {
+        return;
+    }
+    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    const HANDLE nul =
+        ::CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                      &inheritable, OPEN_EXISTING, 0, nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = nul;
+    startup.hStdOutput = holdStdout ? ::GetStdHandle(STD_OUTPUT_HANDLE) : nul;
+    startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
+    for (const HANDLE handle : {startup.hStdOutput, startup.hStdError}) {
+        ::SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    }
+    std::wstring commandLine = L"\"" + std::wstring(self, length) + L"\" -hold";
+    PROCESS_INFORMATION info{};
+    if (::CreateProcessW(self, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                         nullptr, nullptr, &startup, &info)) {
+        ::CloseHandle(info.hThread);
+        ::CloseHandle(info.hProcess);
+    }
+    ::CloseHandle(nul);
+}
+
 // The faults, then the exit status.
 int finish(const std::string& base) {
     std::string text;
     if (readFile(base + ".close-stdout", text)) {
         ::CloseHandle(::GetStdHandle(STD_OUTPUT_HANDLE));
         std::this_thread::sleep_for(std::chrono::duration<double>(std::atof(text.c_str())));
+    }
+    if (readFile(base + ".grandchild", text)) {
+        leaveGrandchild(text == "stdout");
     }
     if (readFile(base + ".terminate", text)) {
         ::TerminateProcess(::GetCurrentProcess(),
@@ -220,6 +258,9 @@ int main() {
     const auto started = std::chrono::system_clock::now().time_since_epoch();
     const wchar_t* commandLine = ::GetCommandLineW();
     const std::vector<std::string> argv = arguments(commandLine);
+    if (argv.size() == 2 && argv[1] == "-hold") {
+        hang(); // the grandchild of leaveGrandchild
+    }
     const std::string query = psdouble::queryNamed(argv);
     const std::string base = folder() + "\\" + query;
     recordStart(base, argv, commandLine, started);

@@ -7,8 +7,12 @@ powershell, a non-zero exit, a lingering child, end of input, and a powershell i
 directory or in a relative or empty PATH entry are rows of e2e_test.py.)
 """
 
+import fcntl
 import os
+import pty
+import signal
 import subprocess
+import termios
 import threading
 import time
 import unittest
@@ -273,6 +277,120 @@ class ChildHandles(FaultTable):
         self.addCleanup(os.close, write_end)
         self.expect_lines_then_end(SAMPLE, self.session(pass_fds=(read_end, write_end)))
         self.children_hold_only_their_standard_streams()
+
+
+# The runner's own rows: a child's end ends its capture, output past memory or past the limit
+# fails that one query, and children start with a clean signal state, away from the terminal.
+def sanitized() -> bool:
+    """Whether the tool is a sanitizer build, which cannot start under a small address space."""
+    binary = Path(BIN).read_bytes()
+    return b"__asan_init" in binary or b"__tsan_init" in binary
+
+
+def about_a_mib_of(query: str) -> bytes:
+    listing = (FIXTURES / f"{query}-desktop.txt").read_bytes()
+    return listing * (MIB // len(listing))
+
+
+class RunnerChildFaults(ChildFaultRows, FaultTable):
+    ROWS = [
+        # The grandchild never ends; the line comes once the child itself has ended.
+        ("leaves a grandchild holding its standard output", "cpu", {"grandchild": "stdout"},
+         SAMPLE["cpu"]),
+        ("leaves a grandchild holding only its error output", "memory",
+         {"grandchild": "stderr"}, SAMPLE["memory"]),
+        ("leaves a grandchild holding its error output, exits 1", "disk",
+         {"grandchild": "stderr", "exit": 1}, EMPTY["disk"]),
+        ("writes more than the 512 MiB a capture takes", "cpu",
+         {"txt": about_a_mib_of("cpu"), "txt-times": 520}, EMPTY["cpu"]),
+    ]
+
+
+class RunnerStartFaults(FaultTable):
+    def start_tool(self, shell_setup: str, preexec_fn=None, **streams) -> subprocess.Popen:
+        """Starts hwsummary, through sh after `shell_setup` (a ulimit, say) if one is given; not
+        otherwise, as a shell may change the signal state it hands on."""
+        argv = ["/bin/sh", "-c", f'{shell_setup}exec "$0"', BIN] if shell_setup else [BIN]
+        proc = subprocess.Popen(argv,
+                                stdin=streams.get("stdin", subprocess.PIPE),
+                                stdout=streams.get("stdout", subprocess.PIPE),
+                                stderr=subprocess.PIPE, env=self.env(), cwd=self.root,
+                                preexec_fn=preexec_fn)
+        watchdog = threading.Timer(WATCHDOG_SECONDS, proc.kill)
+        watchdog.start()
+        self.addCleanup(watchdog.cancel)
+        self.addCleanup(lambda: proc.poll() is None and (proc.kill(), proc.wait()))
+        for stream in (proc.stdin, proc.stdout, proc.stderr):
+            if stream:
+                self.addCleanup(stream.close)
+        return proc
+
+    @unittest.skipIf(sanitized(), "a sanitizer build needs more address space than the limit")
+    def test_output_past_the_memory_there_is_fails_that_query_alone(self):
+        # 1 GiB under a 400 MB address space: the capture runs out of memory.
+        self.double.set("memory", "txt", about_a_mib_of("memory"))
+        self.double.set("memory", "txt-times", 1024)
+        proc = self.start_tool("ulimit -v 400000 && ")
+        lines = [proc.stdout.readline().decode().rstrip("\n") for _ in range(4)]
+        self.assertEqual(lines[0], BANNER)
+        self.assertEqual(sorted(lines[1:]),
+                         sorted([SAMPLE["cpu"], EMPTY["memory"], SAMPLE["disk"]]))
+        proc.stdin.write(b"\n\n")
+        proc.stdin.flush()
+        self.assertEqual(proc.wait(timeout=30), 0)
+        self.assertEqual(proc.stderr.read(), b"")
+
+    def start_states(self):
+        deadline = time.monotonic() + 30
+        while not all(self.double.seen(q, "start-state") for q in QUERIES):
+            self.assertLess(time.monotonic(), deadline, "the three queries did not start")
+            time.sleep(0.05)
+        time.sleep(0.2)  # and for the records to be written whole
+        return {q: self.double.seen(q, "start-state") for q in QUERIES}
+
+    def test_children_start_with_no_signal_blocked_or_ignored(self):
+        for query in QUERIES:
+            self.double.set(query, "record-start-state", "")
+
+        def as_a_launcher_may_leave_it():
+            signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGINT, signal.SIGTERM})
+            for sig in (signal.SIGHUP, signal.SIGQUIT, signal.SIGUSR1):
+                signal.signal(sig, signal.SIG_IGN)
+
+        proc = self.start_tool("", preexec_fn=as_a_launcher_may_leave_it)
+        for query, state in self.start_states().items():
+            lines = state.splitlines()
+            self.assertEqual(lines[:2], ["blocked", "ignored"], f"{query}: {state}")
+        proc.stdin.write(b"\n\n")
+        proc.stdin.flush()
+        self.assertEqual(proc.wait(timeout=30), 0)
+
+    def test_a_tool_started_with_sigchld_ignored_still_gets_its_childrens_status(self):
+        # With SIGCHLD ignored the system reaps children itself, unless the tool undoes that.
+        proc = self.start_tool("", preexec_fn=lambda: signal.signal(signal.SIGCHLD,
+                                                                    signal.SIG_IGN))
+        lines = [proc.stdout.readline().decode().rstrip("\n") for _ in range(4)]
+        self.assertEqual(sorted(lines[1:]), sorted(SAMPLE.values()))
+        proc.stdin.write(b"\n\n")
+        proc.stdin.flush()
+        self.assertEqual(proc.wait(timeout=30), 0)
+
+    def test_children_on_a_terminal_start_in_a_session_of_their_own_without_it(self):
+        for query in QUERIES:
+            self.double.set(query, "record-start-state", "")
+        master, terminal = pty.openpty()
+        self.addCleanup(os.close, master)
+
+        def on_the_terminal():  # as a login shell's job: its own session, the terminal its own
+            os.setsid()
+            fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+
+        proc = self.start_tool("", preexec_fn=on_the_terminal, stdin=terminal, stdout=terminal)
+        os.close(terminal)
+        for query, state in self.start_states().items():
+            self.assertIn("session-leader yes\nterminal no\n", state, query)
+        os.write(master, b"\n\n")
+        self.assertEqual(proc.wait(timeout=30), 0)
 
 
 if __name__ == "__main__":

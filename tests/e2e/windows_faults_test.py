@@ -161,5 +161,24 @@ class StreamFaults(WindowsFaultTable):
         self.ends_on_two_enters(self.start_with(">&-"))
 
 
+# The runner's own rows: a child's end ends its capture, output past the limit fails that one
+# query.
+def about_a_mib_of(query: str) -> bytes:
+    listing = (FIXTURES / f"{query}-desktop.txt").read_bytes()
+    return listing * (MIB // len(listing))
+
+
+class RunnerChildFaults(ChildFaultRows, WindowsFaultTable):
+    ROWS = [
+        # The grandchild never ends; the line comes once the child itself has ended.
+        ("leaves a grandchild holding its standard output", "cpu", {"grandchild": "stdout"},
+         SAMPLE["cpu"]),
+        ("leaves a grandchild holding only its error output", "memory",
+         {"grandchild": "stderr"}, SAMPLE["memory"]),
+        ("writes more than the 512 MiB a capture takes", "disk",
+         {"txt": about_a_mib_of("disk"), "txt-times": 520}, EMPTY["disk"]),
+    ]
+
+
 if __name__ == "__main__":
     unittest.main()

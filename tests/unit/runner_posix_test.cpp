@@ -4,12 +4,16 @@
 #include <fstream>
 #include <future>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "powershell/capture_buffer.h"
 #include "powershell/runner.h"
 
 namespace hwsummary {
@@ -25,7 +29,14 @@ protected:
         ASSERT_NE(::mkdtemp(templ), nullptr);
         dir_ = templ;
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override {
+        // The processes a test left behind on purpose, one id a line.
+        std::ifstream pids(dir_ / "pids");
+        for (pid_t pid; pids >> pid;) {
+            ::kill(pid, SIGKILL);
+        }
+        fs::remove_all(dir_);
+    }
 
     // Writes an executable shell script and returns its path.
     std::string script(const std::string& relative, const std::string& body,
@@ -184,6 +195,77 @@ TEST_F(RunnerTest, ALingeringChildDoesNotHoldUpCallsMadeAtTheSameMoment) {
     }
     for (auto& call : slowCalls) {
         EXPECT_EQ(call.get().output, "slow\n");
+    }
+}
+
+TEST_F(RunnerTest, TheChildsEndEndsTheCaptureThoughAGrandchildHoldsItsOutputs) {
+    // The grandchild (a sleep that would run for ten minutes) keeps the pipes it inherited
+    // open; what the child wrote before it ended still comes whole, error output included.
+    struct Case {
+        const char* name;
+        std::string body;
+        std::string output;
+        std::string errorPart;
+    };
+    const Case cases[] = {
+        {"both outputs held",
+         "sleep 600 & echo $! >> pids; head -c 3000000 /dev/zero | tr '\\0' x\n",
+         std::string(3000000, 'x'), ""},
+        {"only the error output held", "sleep 600 >/dev/null & echo $! >> pids; echo listing\n",
+         "listing\n", ""},
+        {"only the error output held, exit 3",
+         "sleep 600 >/dev/null & echo $! >> pids; echo why >&2; exit 3\n", "", "why"},
+    };
+    for (const Case& c : cases) {
+        const RunResult r =
+            runProgram(script("lingering", "cd '" + dir_.string() + "'\n" + c.body), {});
+        EXPECT_TRUE(r.output == c.output) << c.name << ": " << r.output.size() << " bytes";
+        if (c.errorPart.empty()) {
+            EXPECT_EQ(r.err, "") << c.name;
+        } else {
+            EXPECT_NE(r.err.find(c.errorPart), std::string::npos) << c.name << ": " << r.err;
+        }
+    }
+}
+
+TEST(CaptureBuffer, HoldsUpToItsLimitAndFailsPastIt) {
+    // A small limit, met by reads into the scratch area, and one past where reads go
+    // straight into the buffer.
+    for (const std::size_t limit : {std::size_t{100}, std::size_t{3} << 20}) {
+        for (const std::size_t extra : {std::size_t{0}, std::size_t{1}}) {
+            std::string data(limit + extra, '\0');
+            for (std::size_t i = 0; i < data.size(); ++i) {
+                data[i] = static_cast<char>(i % 251);
+            }
+            int ends[2];
+            ASSERT_EQ(::pipe(ends), 0);
+            std::thread writer([&] {
+                for (std::size_t done = 0; done < data.size();) {
+                    const ssize_t wrote = ::write(ends[1], data.data() + done, data.size() - done);
+                    if (wrote <= 0) {
+                        break;
+                    }
+                    done += static_cast<std::size_t>(wrote);
+                }
+                ::close(ends[1]);
+            });
+            std::vector<char> scratch(1 << 16);
+            CaptureBuffer buffer(scratch, limit);
+            ssize_t got = 1;
+            while (got > 0) {
+                got = buffer.readFrom(ends[0]);
+            }
+            const int error = errno;
+            ::close(ends[0]);
+            writer.join();
+            if (extra == 0) {
+                EXPECT_EQ(got, 0) << limit;
+                EXPECT_TRUE(buffer.text() == data) << limit;
+            } else {
+                EXPECT_EQ(got, -1) << limit;
+                EXPECT_EQ(error, EFBIG) << limit;
+            }
+        }
     }
 }
 
