@@ -1,9 +1,9 @@
 // Fuzzes the stand-in's reader of udev's database file for the DMI device on arbitrary text.
 // A plain model of the file's rules gives the memory modules the reader must find: one
 // "E:MEMORY_DEVICE_<n>_<FIELD>=VALUE" line per property, the last line of a key wins, and
-// a device counts when it has a non-zero size and is not marked empty. The listing the
-// stand-in writes for them must then scan back, through the tool's memory query, to the same
-// modules.
+// a device counts when it has a non-zero size that a table can give and is not marked empty. The
+// listing the stand-in writes for them must then scan back, through the tool's memory query, to the
+// same modules.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -109,7 +109,8 @@ std::optional<std::vector<hwsummary::standin::MemoryModule>> model(std::string_v
     }
     std::vector<hwsummary::standin::MemoryModule> modules;
     for (const auto& [n, d] : devices) {
-        if (d.empty || !d.size || *d.size == 0) {
+        // No SMBIOS table gives a device more than 2^31 - 1 MiB (its extended size field).
+        if (d.empty || !d.size || *d.size == 0 || *d.size > (0x7FFFFFFFull << 20)) {
             continue;
         }
         auto& m = modules.emplace_back();
