@@ -3,7 +3,7 @@
 // A name is one value of the text, trimmed, or one built from ARM's implementer and part
 // numbers. Off x86 (no "vendor_id" anywhere) packageNames reads every block, so each
 // package's name must be exactly the distinct cpuName values of its CPUs joined with " + ".
-// The packages, and the CPUs left offline, come from the input's first bytes.
+// The packages, and the CPUs left offline, come from the input's last 7 bytes.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -33,16 +33,22 @@ bool space(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-// A folder of its own holding proc/cpuinfo, made once per run.
+// A folder of its own holding proc/cpuinfo, made once per run and removed at its end.
 const std::string& root() {
-    static const std::string folder = [] {
+    // Never destroyed: the handler that removes it runs after static destructors.
+    static const std::string& folder = *new std::string([] {
         const char* tmp = std::getenv("TMPDIR");
         std::string name =
             std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/cpuinfo_fuzz.XXXXXX";
         check(::mkdtemp(name.data()) != nullptr);
         check(::mkdir((name + "/proc").c_str(), 0700) == 0);
+        std::atexit([] {
+            ::unlink((root() + "proc/cpuinfo").c_str());
+            ::rmdir((root() + "proc").c_str());
+            ::rmdir(root().c_str());
+        });
         return name + "/";
-    }();
+    }());
     return folder;
 }
 
