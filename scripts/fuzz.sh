@@ -14,7 +14,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:-600}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(scan numbers reports command_line smbios)
+[ ${#targets[@]} -gt 0 ] || targets=(scan numbers reports command_line smbios udev_memory
+    ata_model cpu_list cpuinfo format_list)
 
 need_packages cmake make clang libclang-rt-14-dev
 cmake --preset fuzz >/dev/null
@@ -22,10 +23,17 @@ cmake --build --preset fuzz -j "$(jobs)" >/dev/null
 
 seeds_of() {
     case "$1" in
-    numbers) echo fuzz/corpus/numbers ;;
-    command_line) echo fuzz/corpus/command_line ;;
-    smbios) echo fuzz/corpus/smbios ;;
-    *) echo fuzz/corpus/listings ;;
+    scan | reports) echo fuzz/corpus/listings ;;
+    *) echo "fuzz/corpus/$1" ;;
+    esac
+}
+
+# The words a target splices in, where it has a list of them.
+dict_of() {
+    case "$1" in
+    scan | reports) echo fuzz/listing.dict ;;
+    udev_memory) echo fuzz/udev.dict ;;
+    cpuinfo) echo fuzz/cpuinfo.dict ;;
     esac
 }
 
@@ -35,7 +43,7 @@ pids=()
 for t in "${targets[@]}"; do
     mkdir -p "$out/corpus/$t"
     dict=()
-    [ "$(seeds_of "$t")" = fuzz/corpus/listings ] && dict=(-dict=fuzz/listing.dict)
+    [ -z "$(dict_of "$t")" ] || dict=(-dict="$(dict_of "$t")")
     "$out/fuzz/${t}_fuzz" "$out/corpus/$t" "$(seeds_of "$t")" "${dict[@]}" \
         -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$out/artifacts/$t-" >"$out/logs/$t.log" 2>&1 &

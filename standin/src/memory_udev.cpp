@@ -19,6 +19,9 @@ struct DeviceProperties {
 
 // SMBIOS handles are 16-bit, so no table holds more memory devices than this.
 constexpr unsigned long long maxDeviceNumber = 0xFFFF;
+// Nor any device larger than its extended size field gives: 2^31 - 1 MiB. A larger size
+// marks a damaged file (and would not fit the signed 64-bit Capacity a reader takes).
+constexpr unsigned long long maxDeviceSize = 0x7FFFFFFFull << 20;
 
 // Takes one "E:MEMORY_DEVICE_<n>_<FIELD>=VALUE" line into devices; false when the line is
 // no memory property at all.
@@ -43,7 +46,7 @@ bool takeProperty(std::string_view line, std::map<unsigned, DeviceProperties>& d
     unsigned long long parsed = 0;
     if (field == "SIZE") {
         properties.size.reset();
-        if (parseUnsigned(value, parsed) && parsed > 0) {
+        if (parseUnsigned(value, parsed) && parsed > 0 && parsed <= maxDeviceSize) {
             properties.size = parsed;
         }
     } else if (field == "SPEED_MTS") {

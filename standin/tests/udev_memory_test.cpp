@@ -108,6 +108,10 @@ TEST(UdevMemory, WhatTheDatabaseHolds) {
          head + "E:MEMORY_DEVICE_0_SIZE=0\nE:MEMORY_DEVICE_1_SIZE=8 GB\n"
                 "E:MEMORY_DEVICE_2_SIZE=-1\nE:MEMORY_DEVICE_3_SIZE=99999999999999999999\n",
          Summary{}},
+        {"sizes past the largest a table gives (2^31 - 1 MiB) are unknown",
+         head + "E:MEMORY_DEVICE_0_SIZE=2251799812636672\nE:MEMORY_DEVICE_1_SIZE=2251799812636673\n"
+                "E:MEMORY_DEVICE_2_SIZE=9223372036854775808\n",
+         Summary{{2251799812636672, 0, 0}}},
         {"an empty slot that names a size",
          head + "E:MEMORY_DEVICE_0_PRESENT=0\nE:MEMORY_DEVICE_0_SIZE=1073741824\n", Summary{}},
         {"speeds of zero or past 32 bits are unknown",

@@ -1,0 +1,211 @@
+// Fuzzes the stand-in's readers of /proc/cpuinfo on arbitrary text: cpuName, which takes
+// the text whole, and packageNames, which reads the file a piece at a time and stops early.
+// A name is one value of the text, trimmed, or one built from ARM's implementer and part
+// numbers. A plain splitter of the text into blocks (a "processor : N" line starts the block
+// of CPU N, a blank line ends a block, lines outside any numbered one are shared) gives what
+// packageNames must answer. Where the first block has "vendor_id" and "model name" (x86), a
+// package is named by the first block of one of its CPUs and the shared lines before it: by
+// cpuName of just those lines. Elsewhere each package's name is the distinct cpuName values of
+// its CPUs joined with " + ". The packages, and the CPUs left offline, come from the input's
+// last 7 bytes.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <fcntl.h>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "cpu_names.h"
+#include "processors.h"
+
+namespace {
+
+void check(bool ok) {
+    if (!ok) {
+        std::abort();
+    }
+}
+
+bool space(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// A folder of its own holding proc/cpuinfo, made once per run and removed at its end.
+const std::string& root() {
+    // Never destroyed: the handler that removes it runs after static destructors.
+    static const std::string& folder = *new std::string([] {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string name =
+            std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/cpuinfo_fuzz.XXXXXX";
+        check(::mkdtemp(name.data()) != nullptr);
+        check(::mkdir((name + "/proc").c_str(), 0700) == 0);
+        std::atexit([] {
+            ::unlink((root() + "proc/cpuinfo").c_str());
+            ::rmdir((root() + "proc").c_str());
+            ::rmdir(root().c_str());
+        });
+        return name + "/";
+    }());
+    return folder;
+}
+
+void writeCpuinfo(std::string_view text) {
+    const int fd = ::open((root() + "proc/cpuinfo").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    check(fd >= 0);
+    check(::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()));
+    ::close(fd);
+}
+
+void checkName(const std::string& name, std::string_view text) {
+    check(name.find('\n') == std::string::npos);
+    check(name.empty() || (!space(name.front()) && !space(name.back())));
+    const bool built = name.starts_with("CPU implementer 0x") ||
+                       name.find(" part 0x") != name.npos || name.starts_with("ARM Cortex-") ||
+                       name.starts_with("ARM Neoverse-");
+    check(built || text.find(name) != std::string_view::npos);
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && space(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && space(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// The key of a "key : value" line, or "" without a colon.
+std::string_view keyOf(std::string_view line) {
+    line = trimmed(line);
+    const std::size_t colon = line.find(':');
+    return colon == std::string_view::npos ? "" : trimmed(line.substr(0, colon));
+}
+
+// The CPU number of a "processor : N" line (N decimal, at most 20 digits, fitting 64 bits).
+std::optional<std::uint64_t> processorNumber(std::string_view line) {
+    if (keyOf(line) != "processor") {
+        return std::nullopt;
+    }
+    line = trimmed(line);
+    const std::string_view value = trimmed(line.substr(line.find(':') + 1));
+    if (value.empty() || value.size() > 20) {
+        return std::nullopt;
+    }
+    unsigned __int128 n = 0;
+    for (const char c : value) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        n = n * 10 + static_cast<unsigned>(c - '0');
+    }
+    return n > UINT64_MAX ? std::nullopt
+                          : std::optional<std::uint64_t>(static_cast<std::uint64_t>(n));
+}
+
+// A block of lines: a numbered one (its "processor" line first) or shared lines.
+struct Block {
+    std::optional<std::uint64_t> number;
+    std::string lines; // each ended by "\n"
+    std::vector<std::string_view> keys;
+};
+
+std::vector<Block> blocksOf(std::string_view text) {
+    std::vector<Block> blocks(1);
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        const auto number = processorNumber(line);
+        if (trimmed(line).empty() || number) {
+            blocks.emplace_back().number = number;
+        }
+        if (!trimmed(line).empty()) {
+            blocks.back().lines.append(line).append("\n");
+            blocks.back().keys.push_back(keyOf(line));
+        }
+    }
+    return blocks;
+}
+
+bool hasKey(const Block& block, std::string_view key) {
+    return std::find(block.keys.begin(), block.keys.end(), key) != block.keys.end();
+}
+
+// Up to 16 CPUs, some offline, in up to 4 packages in the order of their lowest CPU.
+std::vector<hwsummary::standin::PackageCpus> packagesOf(FuzzedDataProvider& input) {
+    const unsigned count = input.ConsumeIntegralInRange<unsigned>(1, 16);
+    const auto offline = input.ConsumeIntegral<std::uint16_t>();
+    const auto place = input.ConsumeIntegral<std::uint32_t>();
+    std::vector<hwsummary::standin::PackageCpus> packages(4);
+    for (unsigned cpu = 0; cpu < count; ++cpu) {
+        if ((offline >> cpu & 1) == 0 || cpu == 0) {
+            packages[place >> (2 * cpu) & 3].cpus.push_back(cpu);
+        }
+    }
+    std::erase_if(packages, [](const auto& p) { return p.cpus.empty(); });
+    std::sort(packages.begin(), packages.end(),
+              [](const auto& a, const auto& b) { return a.cpus.front() < b.cpus.front(); });
+    return packages;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    namespace standin = hwsummary::standin;
+    FuzzedDataProvider input(data, size);
+    const std::vector<standin::PackageCpus> packages = packagesOf(input);
+    const std::string text = input.ConsumeRemainingBytesAsString();
+
+    writeCpuinfo(text);
+    const std::vector<std::string> names = standin::packageNames(root(), packages);
+    check(names.size() == packages.size());
+
+    std::vector<int> packageOf(16, -1);
+    for (std::size_t p = 0; p < packages.size(); ++p) {
+        for (const unsigned cpu : packages[p].cpus) {
+            packageOf[cpu] = static_cast<int>(p);
+        }
+    }
+    const std::vector<Block> blocks = blocksOf(text);
+    const auto first = std::find_if(blocks.begin(), blocks.end(),
+                                    [](const Block& b) { return b.number.has_value(); });
+    const bool x86 =
+        first != blocks.end() && hasKey(*first, "vendor_id") && hasKey(*first, "model name");
+    std::vector<std::string> expected(packages.size());
+    if (x86) {
+        std::vector<bool> named(packages.size());
+        std::string shared;
+        for (const Block& block : blocks) {
+            if (!block.number) {
+                shared += block.lines + "\n";
+            } else if (*block.number < 16 && packageOf[*block.number] >= 0 &&
+                       !named[static_cast<std::size_t>(packageOf[*block.number])]) {
+                const auto p = static_cast<std::size_t>(packageOf[*block.number]);
+                named[p] = true;
+                expected[p] =
+                    standin::cpuName(shared + block.lines, static_cast<unsigned>(*block.number));
+            }
+        }
+    }
+    for (std::size_t p = 0; p < packages.size(); ++p) {
+        std::set<std::string> seen;
+        for (const unsigned cpu : packages[p].cpus) {
+            const std::string name = standin::cpuName(text, cpu);
+            checkName(name, text);
+            if (!x86 && !name.empty() && seen.insert(name).second) {
+                expected[p] += expected[p].empty() ? name : " + " + name;
+            }
+        }
+        check(names[p] == expected[p]);
+    }
+    return 0;
+}
