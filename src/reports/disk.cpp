@@ -69,7 +69,12 @@ std::string formatDiskLine(const DiskLists& lists, std::string& Disk) {
 
 void reportDisk(StartChannel& ch, std::string& Disk) {
     ch.receive();
-    writeOutput(formatDiskLine(getHardwareHardDiskForPS(false), Disk));
+    // The last defence, as for the CPU report.
+    try {
+        writeOutput(formatDiskLine(getHardwareHardDiskForPS(false), Disk));
+    } catch (...) {
+        writeOutput(diskEmptyLine);
+    }
 }
 
 } // namespace hwsummary

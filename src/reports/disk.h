@@ -28,6 +28,9 @@ DiskLists getHardwareHardDiskForPS(bool mini);
 // Appends one "<GB>GB <media type>," entry per disk to Disk and returns the line.
 std::string formatDiskLine(const DiskLists& lists, std::string& Disk);
 
+// The line of an empty listing, shown when the report fails in any way.
+inline constexpr std::string_view diskEmptyLine = "Disk:未检测到硬盘\n";
+
 // The disk report task: takes its start value from ch, then builds its line in Disk.
 void reportDisk(StartChannel& ch, std::string& Disk);
 

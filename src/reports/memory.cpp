@@ -75,7 +75,12 @@ std::string formatMemoryLine(const MemoryLists& lists, std::string& Memory) {
 
 void reportMemory(StartChannel& ch, std::string& Memory) {
     ch.receive();
-    writeOutput(formatMemoryLine(getHardwareMemoryForPS(), Memory));
+    // The last defence, as for the CPU report.
+    try {
+        writeOutput(formatMemoryLine(getHardwareMemoryForPS(), Memory));
+    } catch (...) {
+        writeOutput(memoryEmptyLine);
+    }
 }
 
 } // namespace hwsummary

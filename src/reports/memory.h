@@ -30,6 +30,9 @@ MemoryLists getHardwareMemoryForPS();
 // Appends one "<GB>GB <speed>Mhz <type>," entry per module to Memory and returns the line.
 std::string formatMemoryLine(const MemoryLists& lists, std::string& Memory);
 
+// The line of an empty listing, shown when the report fails in any way.
+inline constexpr std::string_view memoryEmptyLine = "Memory:未检测到内存条\n";
+
 // The memory report task: takes its start value from ch, then builds its line in Memory.
 void reportMemory(StartChannel& ch, std::string& Memory);
 

@@ -2,7 +2,8 @@
 //
 // It answers the three command texts from files in the folder named by PSDOUBLE_DIR, where
 // <query> is cpu, memory or disk:
-//   <query>.txt     the listing written to standard output (nothing when missing)
+//   <query>.txt     the listing written to standard output (nothing when missing),
+//                   repeated <query>.txt-times times
 //   <query>.sleep   seconds to wait before answering
 //   <query>.stderr  text written to the error output, repeated <query>.stderr-times times
 //   <query>.exit    the exit status (0 when missing)
@@ -147,7 +148,11 @@ int main(int argc, char** argv) {
         }
     }
     if (readFile(base + ".txt", text)) {
-        std::fwrite(text.data(), 1, text.size(), stdout);
+        std::string times;
+        const long count = readFile(base + ".txt-times", times) ? std::atol(times.c_str()) : 1;
+        for (long i = 0; i < count; ++i) {
+            std::fwrite(text.data(), 1, text.size(), stdout);
+        }
     }
     std::fflush(stdout);
     if (readFile(base + ".close-stdout", text)) {
