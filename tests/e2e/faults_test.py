@@ -409,8 +409,25 @@ class HostileEnvironment(FaultTable):
 class LineEnds(FaultTable):
     """Lines that end the process while they go out, and lines that would drive a terminal."""
 
+    def enter_while_a_line_goes_out(self) -> bytes:
+        """Runs the tool and presses Enter twice as soon as the start of a report line has
+        come, while the rest of it is still going out; gives all that was written."""
+        proc = subprocess.Popen([BIN], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, env=self.env(), cwd=self.root)
+        self.addCleanup(lambda: proc.poll() is None and (proc.kill(), proc.wait()))
+        out = b""
+        while chunk := os.read(proc.stdout.fileno(), 65536):
+            if b":" not in out.partition(b"\n")[2] and b":" in (out + chunk).partition(b"\n")[2]:
+                proc.stdin.write(b"\n\n")
+                proc.stdin.flush()
+            out += chunk
+        _, err = proc.communicate(timeout=10)
+        self.assertEqual((proc.returncode, err), (0, b""))
+        return out
+
     def test_no_line_is_cut_off_by_the_end(self):
-        # Lines of 80 to 200 KB go out in several writes; two Enters come at once.
+        # Lines of 80 and 200 KB go out in several writes each, and the process is told to end
+        # in the middle of one. (Before the end waited for the line, a quarter of runs cut one.)
         self.double.set("cpu", "txt", b"Name : " + b"c" * 200_000 +
                         b"\nNumberOfCores : 8\nNumberOfLogicalProcessors : 16\n")
         sample = (FIXTURES / "disk-desktop.txt").read_bytes()
@@ -418,11 +435,10 @@ class LineEnds(FaultTable):
         self.double.set("memory", "txt", b"")
         whole = {BANNER, f"CPU:1 * {'c' * 200_000} 8核 16线程", EMPTY["memory"],
                  SAMPLE["disk"].replace("SSD", "s" * 80_000)}
-        for _ in range(200):
-            run = self.run_tool(stdin=b"\n\n")
-            self.assertEqual(run.status, 0)
-            self.assertTrue(run.stdout.endswith(b"\n"), "a line cut off at the end")
-            self.assertLessEqual(set(run.lines), whole)
+        for _ in range(100):
+            out = self.enter_while_a_line_goes_out()
+            self.assertTrue(out.endswith(b"\n"), "a line cut off at the end")
+            self.assertLessEqual(set(out.decode().split("\n")[:-1]), whole)
 
     def terminal_run(self):
         """Runs the tool with standard output on a terminal until its four lines have come."""
