@@ -68,9 +68,9 @@ std::string formatDiskLine(const DiskLists& lists, std::string& Disk) {
 }
 
 void reportDisk(StartChannel& ch, std::string& Disk) {
-    ch.receive();
     // The last defence, as for the CPU report.
     try {
+        ch.receive();
         writeOutput(formatDiskLine(getHardwareHardDiskForPS(false), Disk));
     } catch (...) {
         writeOutput(diskEmptyLine);

@@ -74,9 +74,9 @@ std::string formatMemoryLine(const MemoryLists& lists, std::string& Memory) {
 }
 
 void reportMemory(StartChannel& ch, std::string& Memory) {
-    ch.receive();
     // The last defence, as for the CPU report.
     try {
+        ch.receive();
         writeOutput(formatMemoryLine(getHardwareMemoryForPS(), Memory));
     } catch (...) {
         writeOutput(memoryEmptyLine);

@@ -26,8 +26,9 @@ EMPTY = {"cpu": "CPU:0 *  核 线程", "memory": "Memory:未检测到内存条",
 MIB = 1 << 20
 # Far more than any row needs; only reached when the tool hangs.
 WATCHDOG_SECONDS = 120
-# A sanitizer's runtime reserves terabytes of address space and starts threads of its own, so
-# the rows that limit either run on the plain build only.
+# A sanitizer's runtime reserves terabytes of address space, may start threads of its own and
+# needs descriptors of its own (UBSan's type check of a virtual call opens a pipe, and takes a
+# failure for a bad object), so the rows that limit these run on the plain build only.
 SANITIZED = any(mark in Path(BIN).read_bytes() for mark in (b"__asan_init", b"__tsan_init"))
 
 
@@ -330,6 +331,7 @@ class HostileEnvironment(FaultTable):
         self.assertEqual(self.lines_then_end(proc, 3),
                          [EMPTY["cpu"], EMPTY["memory"], EMPTY["disk"]])
 
+    @unittest.skipIf(SANITIZED, "descriptor limit")
     def test_few_descriptors_give_each_line_full_or_empty(self):
         # A query whose pipes cannot be had (EMFILE) is a failed run; the others go on.
         for limit in (4, 6, 8, 10, 12, 14):
