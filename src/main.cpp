@@ -1,9 +1,7 @@
 // hwsummary: prints the banner, starts the CPU, memory and disk reports side by side, and
 // ends after two lines of input, whether or not every report has printed.
-#include <functional>
+#include <cstddef>
 #include <string>
-#include <system_error>
-#include <thread>
 
 #include "console/console.h"
 #include "input_wait.h"
@@ -11,20 +9,28 @@
 #include "reports/disk.h"
 #include "reports/memory.h"
 #include "start_channel.h"
+#include "thread_start.h"
 
 namespace {
 
 constexpr const char* banner = "查看硬件(CPU、内存、硬盘)小工具     硬件小工具开发组 出品\n";
 
-// Starts a report task and hands it its start value. A task that cannot be started is left
-// out, so the send never waits for a receiver that does not exist.
-template <class... Args> void startReport(hwsummary::StartChannel& ch, Args&&... args) {
-    try {
-        std::thread(std::forward<Args>(args)...).detach();
-    } catch (const std::system_error&) {
+// The stack of a report task. The tasks keep their listings and lines on the heap, and their
+// deepest calls (process creation, the listing scan) take a few KiB; a quarter of a MiB
+// leaves a wide margin, also for sanitizer builds, while the default of 8 MiB a thread can
+// exhaust a tight address-space limit with three tasks.
+constexpr std::size_t reportStackBytes = std::size_t{256} << 10;
+
+// Starts a report task on a thread of its own and hands it its start value. When no thread
+// can be had, the report runs here, in main's own flow, and takes its start value at once:
+// its line then comes before the next report starts.
+template <class Task> void startReport(hwsummary::StartChannel& ch, const Task& task) {
+    if (hwsummary::startDetachedThread(task, reportStackBytes)) {
+        ch.send(1);
         return;
     }
-    ch.send(1);
+    ch.post(1);
+    task();
 }
 
 } // namespace
@@ -39,9 +45,9 @@ int main() {
     std::string Disk;
 
     writeOutput(banner);
-    startReport(ch, reportCPU, std::ref(ch));
-    startReport(ch, reportMemory, std::ref(ch), std::ref(Memory));
-    startReport(ch, reportDisk, std::ref(ch), std::ref(Disk));
+    startReport(ch, [&ch] { reportCPU(ch); });
+    startReport(ch, [&ch, &Memory] { reportMemory(ch, Memory); });
+    startReport(ch, [&ch, &Disk] { reportDisk(ch, Disk); });
 
     readInputLine();
     readInputLine();

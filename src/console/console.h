@@ -12,16 +12,19 @@ namespace hwsummary {
 // pipe gives an error instead of ending the process.
 void prepareStandardStreams();
 
-// Writes one UTF-8 line to standard output with a single write. Errors are ignored.
-void writeOutput(std::string_view utf8Line);
+// Writes one UTF-8 line to standard output with a single write. Errors are ignored. On a
+// terminal (a console on Windows) its control characters are shown escaped
+// (visibleControls); redirected, its bytes go out unchanged.
+void writeOutput(std::string_view utf8Line) noexcept;
 
 // Reads the next character from standard input as a Unicode code point, taking from the
 // stream only the bytes of that character. Returns -1 at end of input or on an error. A byte
 // that does not begin a valid UTF-8 sequence comes back as its own value (0x80 to 0xFF).
 long readInputCodePoint();
 
-// Ends the process at once with `status`: tasks still running and child processes are
-// neither waited for nor stopped, and no static destructor runs.
+// Ends the process with `status`: a line that is going out is let finish (up to about
+// 100 ms) and no other starts, so every line is whole or not there; tasks still running and
+// child processes are neither waited for nor stopped, and no static destructor runs.
 [[noreturn]] void endProcess(int status);
 
 } // namespace hwsummary

@@ -1,13 +1,16 @@
 #include "console/console.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
+#include <string>
 #include <unistd.h>
 
+#include "console/visible_controls.h"
 #include "text/utf8_stream.h"
 
 namespace hwsummary {
@@ -48,8 +51,33 @@ int readByte() {
 }
 
 // Held for the whole of one line: a line larger than the pipe's (or terminal's) buffer goes
-// out in several parts, and another task's line must not land between them.
-std::mutex outputLock;
+// out in several parts, and another task's line must not land between them. The end of the
+// process takes it too, so that no line is cut off in the middle.
+std::timed_mutex outputLock;
+
+// How long the end of the process waits for a line that is going out to be done. Bounded, so
+// that a terminal paused with Ctrl-S, or a reader that stopped reading, cannot hold it back.
+constexpr std::chrono::milliseconds endWait{100};
+
+bool outputIsTerminal() {
+    static const bool terminal = ::isatty(1) == 1;
+    return terminal;
+}
+
+void writeAll(std::string_view bytes) {
+    // A short write (a line larger than the buffer of a pipe or terminal, a signal, a full
+    // device) goes on from where it stopped.
+    while (!bytes.empty()) {
+        const ssize_t wrote = ::write(1, bytes.data(), bytes.size());
+        if (wrote < 0) {
+            if (errno == EINTR || (wouldBlock(errno) && waitUntilReady(1, POLLOUT))) {
+                continue;
+            }
+            return;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(wrote));
+    }
+}
 
 // Standard input's bytes as characters; only the main flow reads it.
 Utf8StreamDecoder inputDecoder;
@@ -70,19 +98,15 @@ void prepareStandardStreams() {
     std::signal(SIGPIPE, SIG_IGN);
 }
 
-void writeOutput(std::string_view utf8Line) {
-    // One write for the whole line; a short write (a line larger than the buffer of a pipe or
-    // terminal, a signal, a full device) goes on from where it stopped.
-    const std::lock_guard lock(outputLock);
-    while (!utf8Line.empty()) {
-        const ssize_t wrote = ::write(1, utf8Line.data(), utf8Line.size());
-        if (wrote < 0) {
-            if (errno == EINTR || (wouldBlock(errno) && waitUntilReady(1, POLLOUT))) {
-                continue;
-            }
-            return;
-        }
-        utf8Line.remove_prefix(static_cast<std::size_t>(wrote));
+void writeOutput(std::string_view utf8Line) noexcept {
+    try {
+        // A terminal would act on control characters from a listing (clear the screen, set
+        // its title); it is shown them escaped. Redirected output gets the bytes unchanged.
+        const std::string shown = outputIsTerminal() ? visibleControls(utf8Line) : std::string();
+        const std::lock_guard lock(outputLock);
+        writeAll(outputIsTerminal() ? std::string_view(shown) : utf8Line);
+    } catch (...) {
+        // No memory for the escaped copy: the line is not shown.
     }
 }
 
@@ -91,6 +115,8 @@ long readInputCodePoint() {
 }
 
 void endProcess(int status) {
+    // Kept once taken: no other line starts after the one that was going out is done.
+    (void)outputLock.try_lock_for(endWait);
     std::_Exit(status);
 }
 

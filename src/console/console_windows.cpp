@@ -1,10 +1,12 @@
 #include "console/console.h"
 
+#include <chrono>
 #include <mutex>
 #include <string>
 
 #include <windows.h>
 
+#include "console/visible_controls.h"
 #include "text/utf16.h"
 #include "text/utf8_stream.h"
 
@@ -13,8 +15,13 @@ namespace hwsummary {
 namespace {
 
 // Held for the whole of one line: a line written in several parts must not have another
-// task's line land between them.
-std::mutex outputLock;
+// task's line land between them. The end of the process takes it too, so that no line is cut
+// off in the middle.
+std::timed_mutex outputLock;
+
+// How long the end of the process waits for a line that is going out to be done. Bounded, so
+// that a console whose output is paused cannot hold it back.
+constexpr std::chrono::milliseconds endWait{100};
 
 bool isConsole(HANDLE handle) {
     DWORD mode = 0;
@@ -73,28 +80,29 @@ void prepareStandardStreams() {
     // over, and a write to a closed pipe fails with an error rather than ending the process.
 }
 
-void writeOutput(std::string_view utf8Line) {
+namespace {
+
+// Writes a line to the console as UTF-16, so the text shows the same whatever its code page.
+// The console may have virtual-terminal processing on, so control characters from a listing
+// are shown escaped rather than acted on.
+void writeConsoleLine(HANDLE out, std::string_view utf8Line) {
+    const std::wstring text = wide(visibleControls(utf8Line));
     const std::lock_guard lock(outputLock);
-    const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
-    if (out == nullptr || out == INVALID_HANDLE_VALUE) {
-        return;
-    }
-    if (isConsole(out)) {
-        // The console takes UTF-16, so the text shows the same whatever its code page.
-        const std::wstring text = wide(utf8Line);
-        const wchar_t* next = text.data();
-        DWORD left = static_cast<DWORD>(text.size());
-        while (left > 0) {
-            DWORD wrote = 0;
-            if (!::WriteConsoleW(out, next, left, &wrote, nullptr) || wrote == 0) {
-                return;
-            }
-            next += wrote;
-            left -= wrote;
+    const wchar_t* next = text.data();
+    DWORD left = static_cast<DWORD>(text.size());
+    while (left > 0) {
+        DWORD wrote = 0;
+        if (!::WriteConsoleW(out, next, left, &wrote, nullptr) || wrote == 0) {
+            return;
         }
-        return;
+        next += wrote;
+        left -= wrote;
     }
-    // Redirected: the UTF-8 bytes as they are, in one write.
+}
+
+// Redirected: the UTF-8 bytes as they are, in one write.
+void writeRedirectedLine(HANDLE out, std::string_view utf8Line) {
+    const std::lock_guard lock(outputLock);
     while (!utf8Line.empty()) {
         DWORD wrote = 0;
         if (!::WriteFile(out, utf8Line.data(), static_cast<DWORD>(utf8Line.size()), &wrote,
@@ -103,6 +111,24 @@ void writeOutput(std::string_view utf8Line) {
             return;
         }
         utf8Line.remove_prefix(wrote);
+    }
+}
+
+} // namespace
+
+void writeOutput(std::string_view utf8Line) noexcept {
+    const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    if (out == nullptr || out == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    try {
+        if (isConsole(out)) {
+            writeConsoleLine(out, utf8Line);
+        } else {
+            writeRedirectedLine(out, utf8Line);
+        }
+    } catch (...) {
+        // No memory for the console's copy: the line is not shown.
     }
 }
 
@@ -118,6 +144,8 @@ long readInputCodePoint() {
 }
 
 void endProcess(int status) {
+    // Kept once taken: no other line starts after the one that was going out is done.
+    (void)outputLock.try_lock_for(endWait);
     // TerminateProcess ends every thread at once, with no DLL detach notifications and no
     // runtime clean-up. ExitProcess would first stop the other threads wherever they are and
     // then run those notifications, which can block forever on a lock a stopped report task

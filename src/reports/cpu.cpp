@@ -40,8 +40,14 @@ std::string formatCPULine(const CPUValues& v) {
 }
 
 void reportCPU(StartChannel& ch) {
-    ch.receive();
-    writeOutput(formatCPULine(getHardwareCPUForPS()));
+    // The last defence: no exception leaves the task (out of memory while capturing, say).
+    // The line then shows an empty listing, from a constant that needs no memory to build.
+    try {
+        ch.receive();
+        writeOutput(formatCPULine(getHardwareCPUForPS()));
+    } catch (...) {
+        writeOutput(cpuEmptyLine);
+    }
 }
 
 } // namespace hwsummary

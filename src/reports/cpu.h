@@ -30,6 +30,9 @@ CPUValues getHardwareCPUForPS();
 // "CPU:<count> * <name> <cores>核 <logical>线程\n"
 std::string formatCPULine(const CPUValues& values);
 
+// The line of an empty listing, shown when the report fails in any way.
+inline constexpr std::string_view cpuEmptyLine = "CPU:0 *  核 线程\n";
+
 // The CPU report task: takes its start value from ch, then queries and prints its line.
 void reportCPU(StartChannel& ch);
 

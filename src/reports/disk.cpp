@@ -70,12 +70,17 @@ std::string formatDiskLine(std::string_view entries) {
 }
 
 void reportDisk(StartChannel& ch, std::string& Disk) {
-    ch.receive();
-    Disk += formatDiskEntries(getHardwareHardDiskForPS(false));
-    const std::string line = formatDiskLine(Disk);
-    // Disk is left as the line shows it, without the final comma.
-    Disk.resize(withoutFinalComma(Disk).size());
-    writeOutput(line);
+    // The last defence, as for the CPU report.
+    try {
+        ch.receive();
+        Disk += formatDiskEntries(getHardwareHardDiskForPS(false));
+        const std::string line = formatDiskLine(Disk);
+        // Disk is left as the line shows it, without the final comma.
+        Disk.resize(withoutFinalComma(Disk).size());
+        writeOutput(line);
+    } catch (...) {
+        writeOutput(diskEmptyLine);
+    }
 }
 
 } // namespace hwsummary

@@ -43,6 +43,9 @@ std::string formatDiskEntries(const DiskLists& lists);
 // "Disk:<entries without their final comma>\n", or the no-disk line when there are none.
 std::string formatDiskLine(std::string_view entries);
 
+// The line of an empty listing, shown when the report fails in any way.
+inline constexpr std::string_view diskEmptyLine = "Disk:未检测到硬盘\n";
+
 // The disk report task: takes its start value from ch, then builds the entries in Disk, drops
 // their final comma from Disk and writes the line.
 void reportDisk(StartChannel& ch, std::string& Disk);

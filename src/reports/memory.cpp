@@ -75,9 +75,14 @@ std::string formatMemoryLine(std::string_view entries) {
 }
 
 void reportMemory(StartChannel& ch, std::string& Memory) {
-    ch.receive();
-    Memory += formatMemoryEntries(getHardwareMemoryForPS());
-    writeOutput(formatMemoryLine(Memory));
+    // The last defence, as for the CPU report.
+    try {
+        ch.receive();
+        Memory += formatMemoryEntries(getHardwareMemoryForPS());
+        writeOutput(formatMemoryLine(Memory));
+    } catch (...) {
+        writeOutput(memoryEmptyLine);
+    }
 }
 
 } // namespace hwsummary

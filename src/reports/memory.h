@@ -39,6 +39,9 @@ std::string formatMemoryEntries(const MemoryLists& lists);
 // "Memory:<entries without their final comma>\n", or the no-module line when there are none.
 std::string formatMemoryLine(std::string_view entries);
 
+// The line of an empty listing, shown when the report fails in any way.
+inline constexpr std::string_view memoryEmptyLine = "Memory:未检测到内存条\n";
+
 // The memory report task: takes its start value from ch, then builds the entries in Memory
 // and writes the line.
 void reportMemory(StartChannel& ch, std::string& Memory);

@@ -10,6 +10,9 @@ directory or in a relative or empty PATH entry are rows of e2e_test.py.)
 import fcntl
 import os
 import pty
+import pwd
+import resource
+import select
 import signal
 import subprocess
 import termios
@@ -26,6 +29,10 @@ EMPTY = {"cpu": "CPU:0 *  核 线程", "memory": "Memory:未检测到内存条",
 MIB = 1 << 20
 # Far more than any row needs; only reached when the tool hangs.
 WATCHDOG_SECONDS = 120
+# A sanitizer's runtime reserves terabytes of address space, may start threads of its own and
+# needs descriptors of its own (UBSan's type check of a virtual call opens a pipe, and takes a
+# failure for a bad object), so the rows that limit these run on the plain build only.
+SANITIZED = any(mark in Path(BIN).read_bytes() for mark in (b"__asan_init", b"__tsan_init"))
 
 
 class FaultTable(EndToEnd):
@@ -265,6 +272,220 @@ class StreamFaults(FaultTable):
                     self.assertEqual(out.read(), b"")
                 self.assertEqual(sorted(l.decode().rstrip("\n") for l in lines), expected)
                 self.assertEqual(proc.stderr.read(), b"")
+
+
+def limited(**limits):
+    """A preexec_fn that sets resource limits (RLIMIT_<NAME>=soft) in the child, and for
+    nproc, as root, turns to an ordinary user first, since root is not held to it."""
+    def apply():
+        if "nproc" in limits and os.getuid() == 0:
+            nobody = pwd.getpwnam("nobody")
+            os.setgid(nobody.pw_gid)
+            os.setuid(nobody.pw_uid)
+        for name, soft in limits.items():
+            which = getattr(resource, "RLIMIT_" + name.upper())
+            resource.setrlimit(which, (soft, resource.getrlimit(which)[1]))
+    return apply
+
+
+class HostileEnvironment(FaultTable):
+    """Limits, environments and standard streams a careless user or a hostile launcher gives."""
+
+    def start(self, env=None, stdin=subprocess.PIPE, stdout=subprocess.PIPE, cwd=None,
+              **popen):
+        proc = subprocess.Popen([BIN], stdin=stdin, stdout=stdout, stderr=subprocess.PIPE,
+                                env=env or self.env(), cwd=cwd or self.root, **popen)
+        watchdog = threading.Timer(WATCHDOG_SECONDS, proc.kill)
+        watchdog.start()
+        self.addCleanup(watchdog.cancel)
+        self.addCleanup(lambda: proc.poll() is None and (proc.kill(), proc.wait()))
+        return proc
+
+    def lines_then_end(self, proc, count: int):
+        """Reads the banner and count lines, then two Enters must end the process with 0."""
+        lines = [proc.stdout.readline().decode(errors="surrogateescape") for _ in range(count + 1)]
+        out, err = proc.communicate(b"\n\n", timeout=10)
+        self.assertEqual(proc.returncode, 0, lines)
+        self.assertEqual((out, err), (b"", b""))
+        self.assertEqual(lines[0], BANNER + "\n")
+        self.assertTrue(all(line.endswith("\n") for line in lines), lines)
+        return [line[:-1] for line in lines[1:]]
+
+    @unittest.skipIf(SANITIZED, "address-space limit")
+    def test_out_of_memory_while_capturing_fails_that_query_only(self):
+        # 1 GiB of listing under a limit of 800 MB: the capture cannot hold it.
+        self.double.set("cpu", "txt", b"x" * MIB)
+        self.double.set("cpu", "txt-times", 1024)
+        proc = self.start(preexec_fn=limited(**{"as": 800_000 * 1024}))
+        self.assertEqual(sorted(self.lines_then_end(proc, 3)),
+                         sorted([EMPTY["cpu"], SAMPLE["memory"], SAMPLE["disk"]]))
+
+    @unittest.skipIf(SANITIZED, "address-space limit")
+    def test_a_tight_address_space_still_starts_every_report(self):
+        # 20 MB holds the tool with three small thread stacks, not with three of 8 MiB.
+        proc = self.start(preexec_fn=limited(**{"as": 20_000 * 1024}))
+        self.assertEqual(sorted(self.lines_then_end(proc, 3)), sorted(SAMPLE.values()))
+
+    @unittest.skipIf(SANITIZED, "thread limit")
+    def test_no_thread_to_be_had_runs_each_report_in_turn(self):
+        # One process for the user: neither a thread nor a child can be made. Each report then
+        # runs in main's own flow, so the lines come in the order of starting.
+        proc = self.start(cwd="/", preexec_fn=limited(nproc=1))
+        self.assertEqual(self.lines_then_end(proc, 3),
+                         [EMPTY["cpu"], EMPTY["memory"], EMPTY["disk"]])
+
+    @unittest.skipIf(SANITIZED, "descriptor limit")
+    def test_few_descriptors_give_each_line_full_or_empty(self):
+        # A query whose pipes cannot be had (EMFILE) is a failed run; the others go on.
+        for limit in (4, 6, 8, 10, 12, 14):
+            with self.subTest(nofile=limit):
+                proc = self.start(preexec_fn=limited(nofile=limit))
+                lines = self.lines_then_end(proc, 3)
+                self.assertEqual(sorted(line.split(":")[0] for line in lines),
+                                 ["CPU", "Disk", "Memory"])
+                for query, line in zip(("cpu", "disk", "memory"), sorted(lines)):
+                    self.assertIn(line, (SAMPLE[query], EMPTY[query]))
+
+    def padded_to_the_argument_limit(self) -> dict:
+        """The environment padded to the largest size with which the tool itself still starts;
+        its children, with longer arguments, then meet E2BIG."""
+        env = self.env()
+        env["PADDING"] = ""
+
+        def starts(size: int) -> bool:
+            for i in range(size // 100_000):
+                env[f"PAD{i}"] = "p" * 100_000
+            env["PADDING"] = "p" * (size % 100_000)
+            try:
+                subprocess.run([BIN], stdin=subprocess.DEVNULL, capture_output=True, env=env,
+                               timeout=30)
+                return True
+            except OSError:
+                return False
+            finally:
+                for i in range(size // 100_000):
+                    del env[f"PAD{i}"]
+
+        low, high = 0, 64 * MIB
+        self.assertTrue(starts(low))
+        while high - low > 1:
+            middle = (low + high) // 2
+            low, high = (middle, high) if starts(middle) else (low, middle)
+        starts(low)
+        for i in range(low // 100_000):
+            env[f"PAD{i}"] = "p" * 100_000
+        env["PADDING"] = "p" * (low % 100_000)
+        return env
+
+    def test_an_environment_at_the_argument_limit_fails_the_queries(self):
+        proc = self.start(env=self.padded_to_the_argument_limit())
+        self.assertEqual(sorted(self.lines_then_end(proc, 3)), sorted(EMPTY.values()))
+
+    def test_no_path_at_all_finds_no_powershell(self):
+        # Not even a default search path: nothing is run from where PATH does not say.
+        env = self.env()
+        del env["PATH"]
+        proc = self.start(env=env)
+        self.assertEqual(sorted(self.lines_then_end(proc, 3)), sorted(EMPTY.values()))
+
+    def test_standard_input_that_is_no_typing_ends_at_once(self):
+        # A directory cannot be read (the end of input); /dev/zero gives NUL characters, which
+        # are no white space, so the first two end the two reads.
+        rows = [("a directory", lambda: os.open("/", os.O_RDONLY | os.O_DIRECTORY)),
+                ("/dev/zero", lambda: os.open("/dev/zero", os.O_RDONLY)),
+                ("fds 0, 1 and 2 all closed", None)]
+        for fault, opener in rows:
+            with self.subTest(stdin=fault):
+                if opener:
+                    fd = opener()
+                    proc = self.start(stdin=fd)
+                    os.close(fd)
+                else:
+                    proc = subprocess.Popen(["/bin/sh", "-c", 'exec "$0" <&- >&- 2>&-', BIN],
+                                            stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                            env=self.env(), cwd=self.root)
+                out, err = proc.communicate(timeout=10)
+                self.assertEqual(proc.returncode, 0)
+                self.assertEqual(err, b"")
+                if opener:
+                    self.assertEqual(out.decode().split("\n")[0], BANNER)
+
+
+class LineEnds(FaultTable):
+    """Lines that end the process while they go out, and lines that would drive a terminal."""
+
+    def enter_while_a_line_goes_out(self) -> bytes:
+        """Runs the tool and presses Enter twice as soon as the start of a report line has
+        come, while the rest of it is still going out; gives all that was written."""
+        proc = subprocess.Popen([BIN], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, env=self.env(), cwd=self.root)
+        self.addCleanup(lambda: proc.poll() is None and (proc.kill(), proc.wait()))
+        out = b""
+        while chunk := os.read(proc.stdout.fileno(), 65536):
+            if b":" not in out.partition(b"\n")[2] and b":" in (out + chunk).partition(b"\n")[2]:
+                proc.stdin.write(b"\n\n")
+                proc.stdin.flush()
+            out += chunk
+        _, err = proc.communicate(timeout=10)
+        self.assertEqual((proc.returncode, err), (0, b""))
+        return out
+
+    def test_no_line_is_cut_off_by_the_end(self):
+        # Lines of 80 and 200 KB go out in several writes each, and the process is told to end
+        # in the middle of one. (Before the end waited for the line, a quarter of runs cut one.)
+        self.double.set("cpu", "txt", b"Name : " + b"c" * 200_000 +
+                        b"\nNumberOfCores : 8\nNumberOfLogicalProcessors : 16\n")
+        sample = (FIXTURES / "disk-desktop.txt").read_bytes()
+        self.double.set("disk", "txt", sample.replace(b"SSD", b"s" * 80_000))
+        self.double.set("memory", "txt", b"")
+        whole = {BANNER, f"CPU:1 * {'c' * 200_000} 8核 16线程", EMPTY["memory"],
+                 SAMPLE["disk"].replace("SSD", "s" * 80_000)}
+        for _ in range(100):
+            out = self.enter_while_a_line_goes_out()
+            self.assertTrue(out.endswith(b"\n"), "a line cut off at the end")
+            self.assertLessEqual(set(out.decode().split("\n")[:-1]), whole)
+
+    def terminal_run(self):
+        """Runs the tool with standard output on a terminal until its four lines have come."""
+        master, terminal = pty.openpty()
+        self.addCleanup(os.close, master)
+        proc = subprocess.Popen([BIN], stdin=subprocess.PIPE, stdout=terminal,
+                                stderr=subprocess.PIPE, env=self.env(), cwd=self.root)
+        self.addCleanup(lambda: proc.poll() is None and (proc.kill(), proc.wait()))
+        os.close(terminal)
+        screen = b""
+        while screen.count(b"\n") < 4:
+            ready, _, _ = select.select([master], [], [], 30)
+            self.assertTrue(ready, f"the four lines did not come: {screen!r}")
+            screen += os.read(master, 65536)
+        proc.communicate(b"\n\n", timeout=10)
+        self.assertEqual(proc.returncode, 0)
+        # The terminal turns each line end into CR LF.
+        return screen.replace(b"\r\n", b"\n").decode(errors="surrogateescape")
+
+    def test_control_characters_reach_a_terminal_escaped(self):
+        # (listing, its CPU line on a terminal, the same line redirected)
+        rows = [
+            ("screen clear, window title, C1 control",
+             b"Name : A\x1b[2J\x1b]0;pwned\x07B\xc2\x9b2J\r\nNumberOfCores : 8\r\n"
+             b"NumberOfLogicalProcessors : 16\r\n",
+             "CPU:1 * A\\033[2J\\033]0;pwned\\aB\\302\\2332J 8核 16线程",
+             "CPU:1 * A\x1b[2J\x1b]0;pwned\x07B\x9b2J 8核 16线程"),
+            # CR-only line ends make one line: the first key takes what lies between the first
+            # two colons, and no record completes.
+            ("CR-only line ends",
+             b"Name : A\rNumberOfCores : 8\rNumberOfLogicalProcessors : 16\r",
+             "CPU:0 * A\\rNumberOfCores 核 线程", "CPU:0 * A\rNumberOfCores 核 线程"),
+        ]
+        for fault, listing, on_terminal, redirected in rows:
+            with self.subTest(fault=fault):
+                self.double.set("cpu", "txt", listing)
+                screen = self.terminal_run()
+                self.assertIn(on_terminal + "\n", screen)
+                self.assertFalse(any(c < " " and c != "\n" for c in screen), repr(screen))
+                self.assertNotIn("\x9b", screen)
+                run = self.run_tool(hold=True)
+                self.assertIn(redirected, run.lines)
 
 
 class ChildHandles(FaultTable):

@@ -10,7 +10,7 @@ import time
 import unittest
 from pathlib import Path
 
-from harness import FIXTURES, QUERIES, SAMPLE_BY_QUERY, ChildFaultRows
+from harness import BANNER, FIXTURES, QUERIES, SAMPLE_BY_QUERY, ChildFaultRows
 from wine_harness import EMPTY_LINES, WineEndToEnd, note_status, windows_path
 
 SAMPLE = SAMPLE_BY_QUERY
@@ -43,6 +43,16 @@ class WindowsFaultTable(WineEndToEnd):
         for double in self.row_doubles:
             stop_doubles_of(double.dir)
         super().tearDown()
+
+    def start_with(self, redirections: str, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL):
+        with open(self.root / "stderr", "wb") as stderr:
+            proc = subprocess.Popen(["/bin/sh", "-c", f'exec "$@" {redirections}', "sh",
+                                     *self.command()], stdin=stdin, stdout=stdout, stderr=stderr,
+                                    env=self.env(), cwd=self.root)
+        self.addCleanup(lambda: proc.poll() is None and (proc.kill(), proc.wait()))
+        if proc.stdin:
+            self.addCleanup(proc.stdin.close)
+        return proc
 
     def expect_lines_then_end(self, shown: dict):
         """The banner and exactly the `shown` lines (query -> line) come, then two Enters end
@@ -122,16 +132,6 @@ class StreamFaults(WindowsFaultTable):
     """The tool's own standard streams closed or full. (With its standard output closed, Wine
     itself fails to start the children, so there that row shows only the end.)"""
 
-    def start_with(self, redirections: str, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL):
-        with open(self.root / "stderr", "wb") as stderr:
-            proc = subprocess.Popen(["/bin/sh", "-c", f'exec "$@" {redirections}', "sh",
-                                     *self.command()], stdin=stdin, stdout=stdout, stderr=stderr,
-                                    env=self.env(), cwd=self.root)
-        self.addCleanup(lambda: proc.poll() is None and (proc.kill(), proc.wait()))
-        if proc.stdin:
-            self.addCleanup(proc.stdin.close)
-        return proc
-
     def ends_on_two_enters(self, proc):
         time.sleep(1)
         self.assertIsNone(proc.poll(), "still waiting for input")
@@ -159,6 +159,81 @@ class StreamFaults(WindowsFaultTable):
 
     def test_standard_output_not_open(self):
         self.ends_on_two_enters(self.start_with(">&-"))
+
+
+class HostileEnvironment(WindowsFaultTable):
+    """An environment without PATH. (Standard input a directory or /dev/zero, and all three
+    standard streams closed, end the program at once here as on POSIX; they are no rows here,
+    since those runs made Wine tests running beside them fail now and then: a program that
+    did not start, or did not end on two Enters, within 30 s.)"""
+
+    def test_no_path_at_all_finds_no_powershell(self):
+        run = self.run_to_the_end(windows_env={"PATH": None})
+        self.assertEqual(run.status, 0)
+        self.assertEqual(sorted(run.lines[1:]), sorted(EMPTY.values()))
+
+
+class LineEnds(WindowsFaultTable):
+    """Lines that end the process while they go out, and lines that would drive a console."""
+
+    def enter_while_the_cpu_line_goes_out(self) -> bytes:
+        """Runs the program and presses Enter twice as soon as the start of the CPU line has
+        come, while the rest of it is still going out; gives all that was written."""
+        proc = self.start_with("", stdout=subprocess.PIPE)
+        out = b""
+        while chunk := os.read(proc.stdout.fileno(), 65536):
+            if b"CPU:" not in out and b"CPU:" in out + chunk:
+                proc.stdin.write(b"\r\n\r\n")
+                proc.stdin.flush()
+            out += chunk
+        proc.stdout.close()
+        self.assertEqual(note_status(proc.wait(timeout=30)), 0)
+        return out
+
+    def test_no_line_is_cut_off_by_the_end(self):
+        # A CPU line of 200 KB, and the program told to end in the middle of it. (Before the
+        # end waited for the line, about one run in eight cut it under Wine.) The CPU query
+        # answers last, and a line is written only once its child has ended, so no child is
+        # left when the program ends: under Wine, a program that ends while its children start
+        # or end slows the start of other programs for a while.
+        self.double.set("cpu", "txt", b"Name : " + b"c" * 200_000 +
+                        b"\r\nNumberOfCores : 8\r\nNumberOfLogicalProcessors : 16\r\n")
+        self.double.set("cpu", "sleep", 1)
+        whole = {BANNER, f"CPU:1 * {'c' * 200_000} 8核 16线程", SAMPLE["memory"],
+                 SAMPLE["disk"]}
+        for _ in range(40):
+            out = self.enter_while_the_cpu_line_goes_out()
+            self.assertTrue(out.endswith(b"\n"), "a line cut off at the end")
+            self.assertLessEqual(set(out.decode().split("\n")[:-1]), whole)
+
+    def test_control_characters_reach_a_console_escaped(self):
+        # (listing, its CPU line on a console, the same line redirected)
+        rows = [
+            ("screen clear, window title, C1 control",
+             b"Name : A\x1b[2J\x1b]0;pwned\x07B\xc2\x9b2J\r\nNumberOfCores : 8\r\n"
+             b"NumberOfLogicalProcessors : 16\r\n",
+             "CPU:1 * A\\033[2J\\033]0;pwned\\aB\\302\\2332J 8核 16线程",
+             "CPU:1 * A\x1b[2J\x1b]0;pwned\x07B\x9b2J 8核 16线程"),
+            # CR-only line ends make one line: the first key takes what lies between the first
+            # two colons, and no record completes.
+            ("CR-only line ends",
+             b"Name : A\rNumberOfCores : 8\rNumberOfLogicalProcessors : 16\r",
+             "CPU:0 * A\\rNumberOfCores 核 线程", "CPU:0 * A\rNumberOfCores 核 线程"),
+        ]
+        for fault, listing, on_console, redirected in rows:
+            with self.subTest(fault=fault):
+                self.double.set("cpu", "txt", listing)
+                console = self.start_on_console()
+                try:
+                    self.assertTrue(console.wait_for([on_console, SAMPLE["disk"]]),
+                                    repr(console.screen))
+                    console.type(b"\r\r")
+                    self.assertEqual(console.finish(), 0)
+                finally:
+                    console.close()
+                self.assertNotIn(b"pwned\x07", console.screen)
+                run = self.run_to_the_end()
+                self.assertIn(redirected, run.lines)
 
 
 # The runner's own rows: a child's end ends its capture, output past the limit fails that one

@@ -159,5 +159,13 @@ TEST(Reports, SampleListings) {
     EXPECT_EQ(diskLine(fixture("disk-desktop.txt")), "Disk:465GB SSD,931GB HDD\n");
 }
 
+TEST(Reports, FailureLinesAreTheLinesOfAnEmptyListing) {
+    // A report that fails in any other way shows these constants; they must not drift from
+    // what its formatter gives for a failed run.
+    EXPECT_EQ(cpuEmptyLine, cpuLine(""));
+    EXPECT_EQ(memoryEmptyLine, memoryLine(""));
+    EXPECT_EQ(diskEmptyLine, diskLine(""));
+}
+
 } // namespace
 } // namespace hwsummary
