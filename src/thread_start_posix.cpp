@@ -1,7 +1,6 @@
 #include "thread_start.h"
 
 #include <algorithm>
-#include <limits.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -15,9 +14,10 @@ void* runTask(void* held) {
     return nullptr;
 }
 
+// The platform's least thread stack; 16 KiB where it does not say.
 std::size_t leastStack() {
     const long least = ::sysconf(_SC_THREAD_STACK_MIN);
-    return least > 0 ? static_cast<std::size_t>(least) : std::size_t{PTHREAD_STACK_MIN};
+    return least > 0 ? static_cast<std::size_t>(least) : std::size_t{16} << 10;
 }
 
 } // namespace
