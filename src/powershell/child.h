@@ -32,6 +32,9 @@ struct Failure {
     Kind kind = Kind::system;
     std::string what;
     unsigned long error = 0;
+    // The process had no descriptor to spare (POSIX: EMFILE, ENFILE): once another run ends
+    // and closes its pipes, the same start may succeed.
+    bool outOfDescriptors = false;
 };
 
 // How the child ended: it exited with `code`, or it was ended by signal `code`.

@@ -1,6 +1,8 @@
 #include "powershell/runner.h"
 
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <new>
 
 #include "powershell/child.h"
@@ -52,8 +54,67 @@ std::string statusText(const child::Status& status) {
     return text;
 }
 
-RunResult runToResult(const std::string& program, const std::vector<std::string>& args) {
+// The runs under way in this process. A run that cannot start for want of descriptors waits
+// for another run to end (which closes that run's pipes) and then tries again; when every run
+// under way is itself waiting, none will end, and the start fails.
+class RunsUnderWay {
+public:
+    // Counts a run in; gives the number of runs ended so far.
+    unsigned long enter() {
+        const std::lock_guard lock(mutex_);
+        ++running_;
+        return ended_;
+    }
+    // Counts a run out, and wakes the runs waiting for an end.
+    void leave() {
+        {
+            const std::lock_guard lock(mutex_);
+            --running_;
+            ++ended_;
+        }
+        changed_.notify_all();
+    }
+    // Waits until a run has ended since `endedBefore`, true, or until every run under way is
+    // waiting, false. Calls it from a run counted in.
+    bool waitForAnEnd(unsigned long& endedBefore) {
+        std::unique_lock lock(mutex_);
+        ++waiting_;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return ended_ != endedBefore || waiting_ == running_; });
+        --waiting_;
+        const bool anEnd = ended_ != endedBefore;
+        endedBefore = ended_;
+        return anEnd;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int running_ = 0;
+    int waiting_ = 0;
+    unsigned long ended_ = 0;
+};
+
+RunsUnderWay runsUnderWay;
+
+// One run, started again each time another run's end may have freed the descriptors it lacked.
+child::Run runWhenDescriptorsFree(const std::string& program,
+                                  const std::vector<std::string>& args) {
+    // Counted out however the run ends, so that no other run waits for it in vain.
+    struct Counted {
+        unsigned long endedBefore = runsUnderWay.enter();
+        ~Counted() { runsUnderWay.leave(); }
+    } counted;
     child::Run run = child::runChild(program, args);
+    while (run.startFailure && run.startFailure->outOfDescriptors &&
+           runsUnderWay.waitForAnEnd(counted.endedBefore)) {
+        run = child::runChild(program, args);
+    }
+    return run;
+}
+
+RunResult runToResult(const std::string& program, const std::vector<std::string>& args) {
+    child::Run run = runWhenDescriptorsFree(program, args);
     for (const std::optional<child::Failure>* failure :
          {&run.startFailure, &run.waitFailure, &run.captureFailure}) {
         if (*failure) {

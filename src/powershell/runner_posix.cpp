@@ -219,7 +219,8 @@ struct Started {
 };
 
 child::Failure systemFailure(std::string_view what, int error) {
-    return {child::Failure::Kind::system, std::string(what), static_cast<unsigned long>(error)};
+    return {child::Failure::Kind::system, std::string(what), static_cast<unsigned long>(error),
+            error == EMFILE || error == ENFILE};
 }
 
 // Step 1: pipes for both outputs, then the child on them, standard input on /dev/null.

@@ -336,15 +336,18 @@ class HostileEnvironment(FaultTable):
 
     @unittest.skipIf(SANITIZED, "descriptor limit")
     def test_few_descriptors_give_each_line_full_or_empty(self):
-        # A query whose pipes cannot be had (EMFILE) is a failed run; the others go on.
-        for limit in (4, 6, 8, 10, 12, 14):
+        # A query whose pipes cannot be had (EMFILE) waits for another query to end and close
+        # its own, then starts again; only when no query can ever start does its run fail. The
+        # three standard streams and one query's four pipe ends need 7 descriptors.
+        for limit in (4, 6, 7, 8, 10, 12, 14):
             with self.subTest(nofile=limit):
                 proc = self.start(preexec_fn=limited(nofile=limit))
                 lines = self.lines_then_end(proc, 3)
                 self.assertEqual(sorted(line.split(":")[0] for line in lines),
                                  ["CPU", "Disk", "Memory"])
                 for query, line in zip(("cpu", "disk", "memory"), sorted(lines)):
-                    self.assertIn(line, (SAMPLE[query], EMPTY[query]))
+                    self.assertIn(line, (SAMPLE[query], EMPTY[query]) if limit < 7 else
+                                  (SAMPLE[query],))
 
     def padded_to_the_argument_limit(self) -> dict:
         """The environment padded to the largest size with which the tool itself still starts;
