@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,7 +58,9 @@ struct Run {
 };
 
 // Runs the program at the full path `program` with `args`, standard input on the null device.
-Run runChild(const std::string& program, const std::vector<std::string>& args);
+// `started` is called once the child has started, before its outputs are read.
+Run runChild(const std::string& program, const std::vector<std::string>& args,
+             const std::function<void()>& started);
 
 // The system's text for an error code of its own (errno, GetLastError).
 std::string systemErrorText(unsigned long error);

@@ -1,9 +1,11 @@
 #include "powershell/runner.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <new>
+#include <random>
 
 #include "powershell/child.h"
 
@@ -54,9 +56,11 @@ std::string statusText(const child::Status& status) {
     return text;
 }
 
-// The runs under way in this process. A run that cannot start for want of descriptors waits
-// for another run to end (which closes that run's pipes) and then tries again; when every run
-// under way is itself waiting, none will end, and the start fails.
+// The runs under way in this process, for a run that cannot start for want of descriptors
+// (EMFILE). While another run holds a child, it waits for that run's end, which closes its
+// pipes, and tries again. While none does, runs that started together may each have held part
+// of what all of them need: it tries again after a short random pause, a few times at most,
+// and then gives up.
 class RunsUnderWay {
 public:
     // Counts a run in; gives the number of runs ended so far.
@@ -65,50 +69,75 @@ public:
         ++running_;
         return ended_;
     }
+    // A run counted in has started its child.
+    void holding() {
+        const std::lock_guard lock(mutex_);
+        ++holding_;
+    }
     // Counts a run out, and wakes the runs waiting for an end.
-    void leave() {
+    void leave(bool held) {
         {
             const std::lock_guard lock(mutex_);
             --running_;
+            holding_ -= held ? 1 : 0;
             ++ended_;
         }
         changed_.notify_all();
     }
-    // Waits until a run has ended since `endedBefore`, true, or until every run under way is
-    // waiting, false. Calls it from a run counted in.
-    bool waitForAnEnd(unsigned long& endedBefore) {
+    // For a run counted in whose start failed when `endedBefore` runs had ended, after
+    // `pauses` pauses since the last end: false when it should give up, else true once it may
+    // try again (endedBefore and pauses then updated).
+    bool mayTryAgain(unsigned long& endedBefore, int& pauses) {
         std::unique_lock lock(mutex_);
-        ++waiting_;
-        changed_.notify_all();
-        changed_.wait(lock, [&] { return ended_ != endedBefore || waiting_ == running_; });
-        --waiting_;
-        const bool anEnd = ended_ != endedBefore;
+        if (ended_ == endedBefore && holding_ > 0) {
+            changed_.wait(lock, [&] { return ended_ != endedBefore || holding_ == 0; });
+        }
+        if (ended_ == endedBefore) {
+            if (running_ == 1 || pauses == maxPauses) {
+                return false;
+            }
+            ++pauses;
+            const std::chrono::milliseconds pause(1 + random_() % 20);
+            changed_.wait_for(lock, pause, [&] { return ended_ != endedBefore; });
+        }
+        if (ended_ != endedBefore) {
+            pauses = 0;
+        }
         endedBefore = ended_;
-        return anEnd;
+        return true;
     }
 
 private:
+    static constexpr int maxPauses = 8;
     std::mutex mutex_;
     std::condition_variable changed_;
+    std::minstd_rand random_{static_cast<std::minstd_rand::result_type>(
+        std::chrono::steady_clock::now().time_since_epoch().count())};
     int running_ = 0;
-    int waiting_ = 0;
+    int holding_ = 0;
     unsigned long ended_ = 0;
 };
 
 RunsUnderWay runsUnderWay;
 
-// One run, started again each time another run's end may have freed the descriptors it lacked.
+// One run, started again while other runs under way may free the descriptors it lacked.
 child::Run runWhenDescriptorsFree(const std::string& program,
                                   const std::vector<std::string>& args) {
-    // Counted out however the run ends, so that no other run waits for it in vain.
+    // Counted out however the run ends, so that no other run counts on it in vain.
     struct Counted {
         unsigned long endedBefore = runsUnderWay.enter();
-        ~Counted() { runsUnderWay.leave(); }
+        bool held = false;
+        ~Counted() { runsUnderWay.leave(held); }
     } counted;
-    child::Run run = child::runChild(program, args);
+    const auto started = [&] {
+        counted.held = true;
+        runsUnderWay.holding();
+    };
+    int pauses = 0;
+    child::Run run = child::runChild(program, args, started);
     while (run.startFailure && run.startFailure->outOfDescriptors &&
-           runsUnderWay.waitForAnEnd(counted.endedBefore)) {
-        run = child::runChild(program, args);
+           runsUnderWay.mayTryAgain(counted.endedBefore, pauses)) {
+        run = child::runChild(program, args, started);
     }
     return run;
 }

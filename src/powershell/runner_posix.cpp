@@ -340,7 +340,8 @@ std::string child::systemErrorText(unsigned long error) {
     return std::strerror(static_cast<int>(error));
 }
 
-child::Run child::runChild(const std::string& program, const std::vector<std::string>& args) {
+child::Run child::runChild(const std::string& program, const std::vector<std::string>& args,
+                           const std::function<void()>& onStarted) {
     Run run;
     Started started;
     keepChildrenForWaiting();
@@ -348,6 +349,7 @@ child::Run child::runChild(const std::string& program, const std::vector<std::st
     if (run.startFailure) {
         return run;
     }
+    onStarted();
     run.captureFailure = captureOutputs(started, run);
     run.waitFailure = waitForStatus(started.pid, run.status);
     return run;

@@ -480,13 +480,15 @@ std::string child::systemErrorText(unsigned long error) {
     return message;
 }
 
-child::Run child::runChild(const std::string& program, const std::vector<std::string>& args) {
+child::Run child::runChild(const std::string& program, const std::vector<std::string>& args,
+                           const std::function<void()>& onStarted) {
     Run run;
     Started started;
     run.startFailure = startChild(program, args, started);
     if (run.startFailure) {
         return run;
     }
+    onStarted();
     run.captureFailure = captureOutputs(started, run);
     run.waitFailure = waitForStatus(started.process.get(), run.status);
     return run;
