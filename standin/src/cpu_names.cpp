@@ -61,18 +61,6 @@ struct NameFields {
     }
 };
 
-// ASCII white space around a field (the kernel pads keys with tabs).
-std::string_view trim(std::string_view text) {
-    auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    while (!text.empty() && space(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && space(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 // Splits /proc/cpuinfo into blocks as the kernel writes it: a "processor : N" line starts
 // the block of CPU N, a blank line ends it, and lines outside any numbered block are shared
 // by all (older ARM kernels put the model and the board there).
@@ -83,7 +71,7 @@ public:
 
     // Takes one line; true when it finished a numbered block, then in number() and fields().
     bool line(std::string_view text) {
-        text = trim(text);
+        text = trimSpace(text);
         if (text.empty()) {
             return close();
         }
@@ -91,8 +79,8 @@ public:
         if (colon == std::string_view::npos || (skipping_ && text.front() != 'p')) {
             return false;
         }
-        const std::string_view key = trim(text.substr(0, colon));
-        const std::string_view value = trim(text.substr(colon + 1));
+        const std::string_view key = trimSpace(text.substr(0, colon));
+        const std::string_view value = trimSpace(text.substr(colon + 1));
         unsigned long long number = 0;
         if (key == "processor" && parseUnsigned(value, number)) {
             const bool finished = close();

@@ -21,8 +21,8 @@ import time
 import unittest
 from pathlib import Path
 
-from harness import (BANNER, BIN, DOUBLE_DIR, FIXTURES, QUERIES, SAMPLE_BY_QUERY,
-                     ChildFaultRows, EndToEnd, Session)
+from harness import (BANNER, BIN, CONTROL_CHARACTER_ROWS, DOUBLE_DIR, FIXTURES, QUERIES,
+                     SAMPLE_BY_QUERY, ChildFaultRows, EndToEnd, Session)
 
 SAMPLE = SAMPLE_BY_QUERY
 EMPTY = {"cpu": "CPU:0 *  核 线程", "memory": "Memory:未检测到内存条", "disk": "Disk:未检测到硬盘"}
@@ -467,20 +467,7 @@ class LineEnds(FaultTable):
         return screen.replace(b"\r\n", b"\n").decode(errors="surrogateescape")
 
     def test_control_characters_reach_a_terminal_escaped(self):
-        # (listing, its CPU line on a terminal, the same line redirected)
-        rows = [
-            ("screen clear, window title, C1 control",
-             b"Name : A\x1b[2J\x1b]0;pwned\x07B\xc2\x9b2J\r\nNumberOfCores : 8\r\n"
-             b"NumberOfLogicalProcessors : 16\r\n",
-             "CPU:1 * A\\033[2J\\033]0;pwned\\aB\\302\\2332J 8核 16线程",
-             "CPU:1 * A\x1b[2J\x1b]0;pwned\x07B\x9b2J 8核 16线程"),
-            # CR-only line ends make one line: the first key takes what lies between the first
-            # two colons, and no record completes.
-            ("CR-only line ends",
-             b"Name : A\rNumberOfCores : 8\rNumberOfLogicalProcessors : 16\r",
-             "CPU:0 * A\\rNumberOfCores 核 线程", "CPU:0 * A\rNumberOfCores 核 线程"),
-        ]
-        for fault, listing, on_terminal, redirected in rows:
+        for fault, listing, on_terminal, redirected in CONTROL_CHARACTER_ROWS:
             with self.subTest(fault=fault):
                 self.double.set("cpu", "txt", listing)
                 screen = self.terminal_run()

@@ -26,6 +26,22 @@ QUERIES = ("cpu", "memory", "disk")
 SAMPLE_BY_QUERY = {q: next(l for l in SAMPLE_LINES if l.lower().startswith(q)) for q in QUERIES}
 
 
+# Listings whose CPU value holds control characters, as (fault, listing, the CPU line shown on
+# a terminal or console, the same line redirected).
+CONTROL_CHARACTER_ROWS = [
+    ("screen clear, window title, C1 control",
+     b"Name : A\x1b[2J\x1b]0;pwned\x07B\xc2\x9b2J\r\nNumberOfCores : 8\r\n"
+     b"NumberOfLogicalProcessors : 16\r\n",
+     "CPU:1 * A\\033[2J\\033]0;pwned\\aB\\302\\2332J 8核 16线程",
+     "CPU:1 * A\x1b[2J\x1b]0;pwned\x07B\x9b2J 8核 16线程"),
+    # CR-only line ends make one line: the first key takes what lies between the first two
+    # colons, and no record completes.
+    ("CR-only line ends",
+     b"Name : A\rNumberOfCores : 8\rNumberOfLogicalProcessors : 16\r",
+     "CPU:0 * A\\rNumberOfCores 核 线程", "CPU:0 * A\rNumberOfCores 核 线程"),
+]
+
+
 def __getattr__(name):
     """COMMANDS: the three command texts the program is built with, by query, from the file the
     build writes (HWSUMMARY_COMMANDS). Read when first asked for, since only some suites have it."""

@@ -10,7 +10,8 @@ import time
 import unittest
 from pathlib import Path
 
-from harness import BANNER, FIXTURES, QUERIES, SAMPLE_BY_QUERY, ChildFaultRows
+from harness import (BANNER, CONTROL_CHARACTER_ROWS, FIXTURES, QUERIES, SAMPLE_BY_QUERY,
+                     ChildFaultRows)
 from wine_harness import EMPTY_LINES, WineEndToEnd, note_status, windows_path
 
 SAMPLE = SAMPLE_BY_QUERY
@@ -207,20 +208,7 @@ class LineEnds(WindowsFaultTable):
             self.assertLessEqual(set(out.decode().split("\n")[:-1]), whole)
 
     def test_control_characters_reach_a_console_escaped(self):
-        # (listing, its CPU line on a console, the same line redirected)
-        rows = [
-            ("screen clear, window title, C1 control",
-             b"Name : A\x1b[2J\x1b]0;pwned\x07B\xc2\x9b2J\r\nNumberOfCores : 8\r\n"
-             b"NumberOfLogicalProcessors : 16\r\n",
-             "CPU:1 * A\\033[2J\\033]0;pwned\\aB\\302\\2332J 8核 16线程",
-             "CPU:1 * A\x1b[2J\x1b]0;pwned\x07B\x9b2J 8核 16线程"),
-            # CR-only line ends make one line: the first key takes what lies between the first
-            # two colons, and no record completes.
-            ("CR-only line ends",
-             b"Name : A\rNumberOfCores : 8\rNumberOfLogicalProcessors : 16\r",
-             "CPU:0 * A\\rNumberOfCores 核 线程", "CPU:0 * A\rNumberOfCores 核 线程"),
-        ]
-        for fault, listing, on_console, redirected in rows:
+        for fault, listing, on_console, redirected in CONTROL_CHARACTER_ROWS:
             with self.subTest(fault=fault):
                 self.double.set("cpu", "txt", listing)
                 console = self.start_on_console()
