@@ -53,6 +53,17 @@ class FaultTable(EndToEnd):
         self.addCleanup(watchdog.cancel)
         return session
 
+    def watched(self, proc: subprocess.Popen) -> subprocess.Popen:
+        """proc, killed if it runs past the watchdog, and ended and closed after the test."""
+        watchdog = threading.Timer(WATCHDOG_SECONDS, proc.kill)
+        watchdog.start()
+        self.addCleanup(watchdog.cancel)
+        self.addCleanup(lambda: proc.poll() is None and (proc.kill(), proc.wait()))
+        for stream in (proc.stdin, proc.stdout, proc.stderr):
+            if stream:
+                self.addCleanup(stream.close)
+        return proc
+
     def expect_lines_then_end(self, shown: dict, session: Session = None):
         """The banner and exactly the `shown` lines (query -> line) come; two Enters then end the
         process at once with status 0, with nothing more on its outputs."""
@@ -170,14 +181,7 @@ class StreamFaults(FaultTable):
         proc = subprocess.Popen(["/bin/sh", "-c", f'exec "$0" {shell_redirections}', BIN],
                                 stdin=popen.pop("stdin", subprocess.PIPE), stdout=stdout,
                                 stderr=subprocess.PIPE, env=self.env(), cwd=self.root, **popen)
-        watchdog = threading.Timer(WATCHDOG_SECONDS, proc.kill)
-        watchdog.start()
-        self.addCleanup(watchdog.cancel)
-        self.addCleanup(lambda: proc.poll() is None and (proc.kill(), proc.wait()))
-        for stream in (proc.stdin, proc.stdout, proc.stderr):
-            if stream:
-                self.addCleanup(stream.close)
-        return proc
+        return self.watched(proc)
 
     def wait_for_the_three_children(self):
         deadline = time.monotonic() + 30
@@ -295,11 +299,7 @@ class HostileEnvironment(FaultTable):
               **popen):
         proc = subprocess.Popen([BIN], stdin=stdin, stdout=stdout, stderr=subprocess.PIPE,
                                 env=env or self.env(), cwd=cwd or self.root, **popen)
-        watchdog = threading.Timer(WATCHDOG_SECONDS, proc.kill)
-        watchdog.start()
-        self.addCleanup(watchdog.cancel)
-        self.addCleanup(lambda: proc.poll() is None and (proc.kill(), proc.wait()))
-        return proc
+        return self.watched(proc)
 
     def lines_then_end(self, proc, count: int):
         """Reads the banner and count lines, then two Enters must end the process with 0."""
@@ -527,14 +527,7 @@ class RunnerStartFaults(FaultTable):
                                 stdout=streams.get("stdout", subprocess.PIPE),
                                 stderr=subprocess.PIPE, env=self.env(), cwd=self.root,
                                 preexec_fn=preexec_fn)
-        watchdog = threading.Timer(WATCHDOG_SECONDS, proc.kill)
-        watchdog.start()
-        self.addCleanup(watchdog.cancel)
-        self.addCleanup(lambda: proc.poll() is None and (proc.kill(), proc.wait()))
-        for stream in (proc.stdin, proc.stdout, proc.stderr):
-            if stream:
-                self.addCleanup(stream.close)
-        return proc
+        return self.watched(proc)
 
     @unittest.skipIf(sanitized(), "a sanitizer build needs more address space than the limit")
     def test_output_past_the_memory_there_is_fails_that_query_alone(self):
