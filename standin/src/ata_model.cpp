@@ -1,9 +1,5 @@
 #include "ata_model.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "sources.h"
@@ -18,35 +14,11 @@ constexpr std::size_t modelWords = 20;
 // The ATA Information page: a 4-byte header, SAT's vendor, product and revision, the device
 // signature and command code, then the IDENTIFY data.
 constexpr std::size_t pageIdentifyOffset = 60;
-// Far above either source: the page is 572 bytes, the id attribute 1280.
-constexpr std::size_t readLimit = 8192;
-
-// A regular file of at most `limit` bytes; "" for anything else (a FIFO is not waited on).
-std::string readSmallFile(const std::string& path, std::size_t limit) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        return "";
-    }
-    std::string text;
-    struct stat status {};
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
-        char buffer[4096];
-        for (;;) {
-            const ssize_t got = ::read(fd, buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got <= 0 || text.size() + static_cast<std::size_t>(got) > limit) {
-                if (got != 0) {
-                    text.clear();
-                }
-                break;
-            }
-            text.append(buffer, static_cast<std::size_t>(got));
-        }
-    }
-    ::close(fd);
-    return text;
+// A source's text; "" when it cannot be read (readFileText's rules: no FIFO is waited on,
+// nothing but a regular file of bounded size is read).
+std::string readSource(const std::string& path) {
+    FileText file = readFileText(path);
+    return file.error == 0 ? std::move(file.text) : std::string();
 }
 
 // The model from its 40 characters, each word's high byte first; "" unless printable ASCII.
@@ -160,13 +132,12 @@ std::string fullAtaModel(const std::string& scsiDevice, std::string_view shortMo
     auto fits = [shortModel](const std::string& model) {
         return !model.empty() && model.compare(0, shortModel.size(), shortModel) == 0;
     };
-    std::string model =
-        modelFromAtaInformationPage(readSmallFile(scsiDevice + "/vpd_pg89", readLimit));
+    std::string model = modelFromAtaInformationPage(readSource(scsiDevice + "/vpd_pg89"));
     if (fits(model)) {
         return model;
     }
     for (const std::string& path : identifyPaths(scsiDevice)) {
-        model = modelFromIdentifyWords(readSmallFile(path, readLimit));
+        model = modelFromIdentifyWords(readSource(path));
         if (fits(model)) {
             return model;
         }
