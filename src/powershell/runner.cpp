@@ -89,16 +89,17 @@ public:
     // try again (endedBefore and pauses then updated).
     bool mayTryAgain(unsigned long& endedBefore, int& pauses) {
         std::unique_lock lock(mutex_);
-        if (ended_ == endedBefore && holding_ > 0) {
-            changed_.wait(lock, [&] { return ended_ != endedBefore || holding_ == 0; });
-        }
         if (ended_ == endedBefore) {
-            if (running_ == 1 || pauses == maxPauses) {
+            if (holding_ > 0) {
+                // That run closes its pipes when it ends.
+                changed_.wait(lock, [&] { return ended_ != endedBefore; });
+            } else if (running_ == 1 || pauses == maxPauses) {
                 return false;
+            } else {
+                ++pauses;
+                const std::chrono::milliseconds pause(1 + random_() % 20);
+                changed_.wait_for(lock, pause, [&] { return ended_ != endedBefore; });
             }
-            ++pauses;
-            const std::chrono::milliseconds pause(1 + random_() % 20);
-            changed_.wait_for(lock, pause, [&] { return ended_ != endedBefore; });
         }
         if (ended_ != endedBefore) {
             pauses = 0;
