@@ -296,8 +296,8 @@ class HostileEnvironment(FaultTable):
     """Limits, environments and standard streams a careless user or a hostile launcher gives."""
 
     def start(self, env=None, stdin=subprocess.PIPE, stdout=subprocess.PIPE, cwd=None,
-              **popen):
-        proc = subprocess.Popen([BIN], stdin=stdin, stdout=stdout, stderr=subprocess.PIPE,
+              program=BIN, **popen):
+        proc = subprocess.Popen([program], stdin=stdin, stdout=stdout, stderr=subprocess.PIPE,
                                 env=env or self.env(), cwd=cwd or self.root, **popen)
         return self.watched(proc)
 
@@ -330,7 +330,8 @@ class HostileEnvironment(FaultTable):
     def test_no_thread_to_be_had_runs_each_report_in_turn(self):
         # One process for the user: neither a thread nor a child can be made. Each report then
         # runs in main's own flow, so the lines come in the order of starting.
-        proc = self.start(cwd="/", preexec_fn=limited(nproc=1))
+        # (As root the row turns to an ordinary user, who runs a copy of the tool.)
+        proc = self.start(cwd="/", program=self.copy_for_anyone(BIN), preexec_fn=limited(nproc=1))
         self.assertEqual(self.lines_then_end(proc, 3),
                          [EMPTY["cpu"], EMPTY["memory"], EMPTY["disk"]])
 

@@ -4,6 +4,7 @@ first on PATH, and sets up what the double answers."""
 import json
 import os
 import select
+import shutil
 import signal
 import subprocess
 import tempfile
@@ -99,6 +100,20 @@ class EndToEnd(unittest.TestCase):
         self.tmp = tempfile.TemporaryDirectory()
         self.root = Path(self.tmp.name)
         self.double = Double(self.root)
+
+    def copy_for_anyone(self, program: str, folder: str = "programs") -> str:
+        """A copy of `program` in self.root/folder that every user may run: a test that runs
+        as another user cannot count on reaching the build tree (a clone in a folder of mode
+        0700 keeps it from them)."""
+        target = self.root / folder
+        target.mkdir(parents=True, exist_ok=True)
+        folder_on_the_way = target
+        while folder_on_the_way != self.root.parent:
+            os.chmod(folder_on_the_way, 0o755)
+            folder_on_the_way = folder_on_the_way.parent
+        copy = target / Path(program).name
+        shutil.copy2(program, copy)
+        return str(copy)
 
     def tearDown(self):
         self.double.stop_all()

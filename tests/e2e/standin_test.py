@@ -170,8 +170,14 @@ class OrdinaryUser(StandinCase):
 
     NOBODY = ["/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"]
 
+    def setUp(self):
+        super().setUp()
+        # Copies that user nobody can reach wherever the build tree is.
+        self.tool = self.copy_for_anyone(BIN)
+        self.standin = self.copy_for_anyone(STANDIN, "programs/standin")
+        self.path = str(Path(self.standin).parent) + ":" + SYSTEM_PATH
+
     def root_only_table(self, kind):
-        os.chmod(self.root, 0o755)
         folder = self.machine(kind)
         os.chmod(Path(folder, "sys/firmware/dmi/tables/DMI"), 0o400)
         return folder
@@ -179,17 +185,17 @@ class OrdinaryUser(StandinCase):
     def test_memory_comes_from_udev(self):
         for kind in ("server", "laptop"):
             with self.subTest(kind):
-                env = self.standin_env(STANDIN_DIR + ":" + SYSTEM_PATH, self.root_only_table(kind))
-                run = self.run_until_lines(4, argv=self.NOBODY + [BIN], env=env)
+                env = self.standin_env(self.path, self.root_only_table(kind))
+                run = self.run_until_lines(4, argv=self.NOBODY + [self.tool], env=env)
                 self.assert_report(run, MACHINE_LINES[kind])
 
     def test_without_udev_the_standin_says_what_would_help(self):
         folder = self.root_only_table("server")
         os.remove(Path(folder, "run/udev/data/+dmi:id"))
-        env = self.standin_env(STANDIN_DIR + ":" + SYSTEM_PATH, folder)
-        run = self.run_until_lines(4, argv=self.NOBODY + [BIN], env=env)
+        env = self.standin_env(self.path, folder)
+        run = self.run_until_lines(4, argv=self.NOBODY + [self.tool], env=env)
         self.assertIn("Memory:未检测到内存条", run.lines)
-        p = subprocess.run(self.NOBODY + [STANDIN, "-command", MEMORY_COMMAND],
+        p = subprocess.run(self.NOBODY + [self.standin, "-command", MEMORY_COMMAND],
                            capture_output=True, env=env, timeout=30)
         self.assertEqual((p.returncode, p.stdout), (1, b""))
         self.assertEqual(p.stderr.count(b"\n"), 1, p.stderr)
