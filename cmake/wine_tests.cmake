@@ -10,8 +10,12 @@ if(NOT HWSUMMARY_WINE OR NOT EXISTS ${HWSUMMARY_GTEST_SOURCE}/CMakeLists.txt)
 endif()
 set(HWSUMMARY_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 set(HWSUMMARY_WINE_ENV WINEPREFIX=${HWSUMMARY_WINEPREFIX} WINEDEBUG=-all)
-# Test programs (and GoogleTest's listing of them) start through this.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${HWSUMMARY_WINE_ENV} ${HWSUMMARY_WINE})
+# Test programs (and GoogleTest's listing of them) start through this. under_wine.py runs a
+# program once more when Wine itself failed after it, in its own teardown.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(CMAKE_CROSSCOMPILING_EMULATOR
+    ${CMAKE_COMMAND} -E env ${HWSUMMARY_WINE_ENV} ${Python3_EXECUTABLE}
+    ${PROJECT_SOURCE_DIR}/tests/helpers/under_wine.py ${HWSUMMARY_WINE})
 
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)

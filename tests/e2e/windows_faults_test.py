@@ -55,6 +55,10 @@ class WindowsFaultTable(WineEndToEnd):
             self.addCleanup(proc.stdin.close)
         return proc
 
+    def status_of(self, proc) -> int:
+        """The exit status of a program started by start_with, once it has ended."""
+        return note_status(proc.wait(timeout=30), (self.root / "stderr").read_bytes())
+
     def expect_lines_then_end(self, shown: dict):
         """The banner and exactly the `shown` lines (query -> line) come, then two Enters end
         the process with status 0 and nothing more is written."""
@@ -138,7 +142,7 @@ class StreamFaults(WindowsFaultTable):
         self.assertIsNone(proc.poll(), "still waiting for input")
         proc.stdin.write(b"\r\n\r\n")
         proc.stdin.flush()
-        self.assertEqual(note_status(proc.wait(timeout=30)), 0)
+        self.assertEqual(self.status_of(proc), 0)
         self.assertEqual((self.root / "stderr").read_bytes(), b"", "no crash report")
 
     def wait_for_the_three_children(self):
@@ -150,7 +154,7 @@ class StreamFaults(WindowsFaultTable):
 
     def test_standard_input_not_open_ends_at_once(self):
         proc = self.start_with("<&-", stdin=subprocess.DEVNULL)
-        self.assertEqual(note_status(proc.wait(timeout=30)), 0)
+        self.assertEqual(self.status_of(proc), 0)
 
     def test_standard_output_on_a_full_device(self):
         with open("/dev/full", "wb") as full:
@@ -188,7 +192,9 @@ class LineEnds(WindowsFaultTable):
                 proc.stdin.flush()
             out += chunk
         proc.stdout.close()
-        self.assertEqual(note_status(proc.wait(timeout=30)), 0)
+        status = self.status_of(proc)
+        self.assertEqual(status, 0, f"output {out[:200]!r}…, error output "
+                         f"{(self.root / 'stderr').read_bytes()!r}")
         return out
 
     def test_no_line_is_cut_off_by_the_end(self):

@@ -19,21 +19,26 @@ from pathlib import Path
 
 from harness import BIN, DOUBLE_DIR, EndToEnd, Run
 
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "helpers"))
+from under_wine import wine_failed  # noqa: E402
+
 WINE = os.environ["HWSUMMARY_WINE"]
 ENV_EXEC = os.environ["HWSUMMARY_ENV_EXEC"]
 WINESERVER_CANDIDATES = ("wineserver64", "wineserver")
 
 EMPTY_LINES = {"CPU:0 *  核 线程", "Memory:未检测到内存条", "Disk:未检测到硬盘"}
 
-# Printed when the Unix process of a Wine program died of SIGSEGV. Wine's own teardown does that
-# now and then after the program has ended itself; a crash inside the program would instead end
-# it with a Windows exception code. run_wine_suite.py reruns a module that failed after it once.
-WINE_SIGSEGV_MARK = "wine process died of SIGSEGV"
+# Printed when Wine itself failed in a run, in its own start or teardown (see under_wine.py); a
+# program's own crash would instead end it with a Windows exception code. run_wine_suite.py
+# reruns a module that failed after it once.
+WINE_FAILURE_MARK = "Wine itself failed in this run"
 
 
-def note_status(status: int) -> int:
-    if status == -signal.SIGSEGV:
-        sys.stderr.write(f"\n{WINE_SIGSEGV_MARK}\n")
+def note_status(status: int, error_output: bytes = b"") -> int:
+    """Gives `status` back, marking first on the error output a status that Wine gave, not the
+    program."""
+    if wine_failed(status, b"", error_output):
+        sys.stderr.write(f"\n{WINE_FAILURE_MARK} (status {status})\n")
         sys.stderr.flush()
     return status
 
@@ -96,7 +101,8 @@ class Session:
         self.proc.stdin.flush()
 
     def finish(self, timeout: float = 30) -> Run:
-        status = note_status(self.proc.wait(timeout=timeout))
+        status = note_status(self.proc.wait(timeout=timeout),
+                             Path(self.stderr_path).read_bytes())
         elapsed = time.monotonic() - self.started
         self.reader.join(timeout)
         for stream in (self.proc.stdin, self.proc.stdout):
@@ -117,6 +123,7 @@ class ConsoleSession:
     ESCAPES = re.compile(rb"\x1b\[[0-9;?]*[A-Za-z]|\x1b\][^\x07]*\x07")
 
     def __init__(self, args, env, cwd, stderr_path):
+        self.stderr_path = stderr_path
         self.master, terminal = pty.openpty()
         env = dict(env, LANG="C.UTF-8", LC_ALL="C.UTF-8", TERM="xterm")
         with open(stderr_path, "wb") as stderr:
@@ -151,7 +158,7 @@ class ConsoleSession:
         deadline = time.monotonic() + timeout
         while self.proc.poll() is None and time.monotonic() < deadline:
             self._read(0.1)
-        return note_status(self.proc.wait(timeout=1))
+        return note_status(self.proc.wait(timeout=1), Path(self.stderr_path).read_bytes())
 
     def close(self):
         if self.proc.poll() is None:
