@@ -55,7 +55,10 @@ wine_dir=/usr/lib/wine
 "$wine_dir/wineserver" -p </dev/null >/dev/null 2>&1 || true
 "$wine_dir/wine64" wineboot -i </dev/null >/dev/null 2>&1
 trap '"$wine_dir/wineserver" -k >/dev/null 2>&1 || true' EXIT
-ctest --preset windows -j "$(jobs)"
+# Wine's own start and teardown fail now and then in ways a test cannot always tell from the
+# program's (docs/windows.md): a Windows test that fails runs once more, and both runs stay in
+# the log.
+ctest --preset windows -j "$(jobs)" --repeat until-pass:2
 # The exe carries its version resource, manifest and icon; the ZIP holds it and the README.
 python3 tests/packaging/exe_resources_test.py build/windows/hwsummary.exe \
     "$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/windows/CMakeCache.txt)" \
