@@ -12,14 +12,11 @@
 #include <string_view>
 
 #include "ata_model.h"
+#include "fuzz_model.h"
 
 namespace {
 
-void check(bool ok) {
-    if (!ok) {
-        std::abort();
-    }
-}
+using fuzz_model::check;
 
 constexpr std::size_t identifyOffset = 60; // in the page, after SAT's header fields
 constexpr std::size_t pageSize = identifyOffset + 512;

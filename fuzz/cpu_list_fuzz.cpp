@@ -11,45 +11,12 @@
 #include <vector>
 
 #include "cpu_topology.h"
+#include "fuzz_model.h"
 
 namespace {
 
-void check(bool ok) {
-    if (!ok) {
-        std::abort();
-    }
-}
-
-bool space(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && space(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && space(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-// A CPU number: decimal digits, at most 20 (more fit no 64-bit number), white space around.
-std::optional<unsigned long long> cpuNumber(std::string_view text) {
-    text = trimmed(text);
-    if (text.empty() || text.size() > 20) {
-        return std::nullopt;
-    }
-    unsigned long long value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        // Saturates: anything this large is past maxCpuCount either way.
-        value = value > 1'000'000'000'000ULL ? value : value * 10 + static_cast<unsigned>(c - '0');
-    }
-    return value;
-}
+using fuzz_model::check;
+using fuzz_model::trimmed;
 
 std::optional<std::vector<unsigned>> model(std::string_view text) {
     std::vector<bool> named(hwsummary::standin::maxCpuCount);
@@ -58,8 +25,9 @@ std::optional<std::vector<unsigned>> model(std::string_view text) {
         const std::size_t comma = text.find(',');
         const std::string_view item = text.substr(0, comma);
         const std::size_t dash = item.find('-');
-        const auto first = cpuNumber(item.substr(0, dash));
-        const auto last = dash == std::string_view::npos ? first : cpuNumber(item.substr(dash + 1));
+        const auto first = fuzz_model::decimal64(item.substr(0, dash));
+        const auto last =
+            dash == std::string_view::npos ? first : fuzz_model::decimal64(item.substr(dash + 1));
         if (!first || !last || *last < *first || *last >= hwsummary::standin::maxCpuCount) {
             return std::nullopt;
         }

@@ -24,19 +24,14 @@
 #include <vector>
 
 #include "cpu_names.h"
+#include "fuzz_model.h"
 #include "processors.h"
 
 namespace {
 
-void check(bool ok) {
-    if (!ok) {
-        std::abort();
-    }
-}
-
-bool space(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
+using fuzz_model::check;
+using fuzz_model::space;
+using fuzz_model::trimmed;
 
 // A folder of its own holding proc/cpuinfo, made once per run and removed at its end.
 const std::string& root() {
@@ -73,16 +68,6 @@ void checkName(const std::string& name, std::string_view text) {
     check(built || text.find(name) != std::string_view::npos);
 }
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && space(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && space(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 // The key of a "key : value" line, or "" without a colon.
 std::string_view keyOf(std::string_view line) {
     line = trimmed(line);
@@ -95,20 +80,7 @@ std::optional<std::uint64_t> processorNumber(std::string_view line) {
     if (keyOf(line) != "processor") {
         return std::nullopt;
     }
-    line = trimmed(line);
-    const std::string_view value = trimmed(line.substr(line.find(':') + 1));
-    if (value.empty() || value.size() > 20) {
-        return std::nullopt;
-    }
-    unsigned __int128 n = 0;
-    for (const char c : value) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        n = n * 10 + static_cast<unsigned>(c - '0');
-    }
-    return n > UINT64_MAX ? std::nullopt
-                          : std::optional<std::uint64_t>(static_cast<std::uint64_t>(n));
+    return fuzz_model::decimal64(line.substr(line.find(':') + 1));
 }
 
 // A block of lines: a numbered one (its "processor" line first) or shared lines.

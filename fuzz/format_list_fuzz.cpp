@@ -13,15 +13,12 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz_model.h"
 #include "sources.h"
 
 namespace {
 
-void check(bool ok) {
-    if (!ok) {
-        std::abort();
-    }
-}
+using fuzz_model::check;
 
 // The text as a terminal may be shown it: control characters replaced.
 std::string shown(std::string_view text) {

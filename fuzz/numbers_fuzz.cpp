@@ -8,20 +8,17 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz_model.h"
 #include "text/text.h"
 
 namespace {
+
+using fuzz_model::check;
 
 using hwsummary::decodeUtf8;
 using hwsummary::parseInt64;
 using hwsummary::trimUnicodeSpace;
 using hwsummary::wholeGB;
-
-void check(bool ok) {
-    if (!ok) {
-        std::abort();
-    }
-}
 
 std::int64_t modelParse(std::string_view text) {
     std::size_t at = 0;

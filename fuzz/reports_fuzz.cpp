@@ -8,17 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz_model.h"
 #include "reports/cpu.h"
 #include "reports/disk.h"
 #include "reports/memory.h"
 
 namespace {
 
-void check(bool ok) {
-    if (!ok) {
-        std::abort();
-    }
-}
+using fuzz_model::check;
 
 // A value as "%s" shows it: up to its first NUL byte.
 std::string shown(const std::string& value) {

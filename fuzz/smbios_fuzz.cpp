@@ -8,17 +8,14 @@
 #include <span>
 #include <string>
 
+#include "fuzz_model.h"
 #include "memory_modules.h"
 #include "reports/memory.h"
 #include "text/text.h"
 
 namespace {
 
-void check(bool ok) {
-    if (!ok) {
-        std::abort();
-    }
-}
+using fuzz_model::check;
 
 } // namespace
 

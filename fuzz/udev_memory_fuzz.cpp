@@ -13,46 +13,14 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz_model.h"
 #include "memory_udev.h"
 #include "reports/memory.h"
 
 namespace {
 
-void check(bool ok) {
-    if (!ok) {
-        std::abort();
-    }
-}
-
-std::string_view trimmed(std::string_view text) {
-    auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    while (!text.empty() && space(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && space(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-// A decimal number of at most 20 digits, white space around it allowed, that fits 64 bits.
-std::optional<std::uint64_t> number(std::string_view text) {
-    text = trimmed(text);
-    if (text.empty() || text.size() > 20) {
-        return std::nullopt;
-    }
-    unsigned __int128 value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        value = value * 10 + static_cast<unsigned>(c - '0');
-    }
-    if (value > UINT64_MAX) {
-        return std::nullopt;
-    }
-    return static_cast<std::uint64_t>(value);
-}
+using fuzz_model::check;
+using fuzz_model::trimmed;
 
 struct Device {
     std::optional<std::uint64_t> size;
@@ -87,7 +55,7 @@ std::optional<std::vector<hwsummary::standin::MemoryModule>> model(std::string_v
         }
         const std::string_view key = line.substr(prefix.size(), equals - prefix.size());
         const std::size_t underscore = key.find('_');
-        const auto n = number(key.substr(0, underscore));
+        const auto n = fuzz_model::decimal64(key.substr(0, underscore));
         if (underscore == std::string_view::npos || !n || *n > 0xFFFF) {
             continue;
         }
@@ -95,9 +63,9 @@ std::optional<std::vector<hwsummary::standin::MemoryModule>> model(std::string_v
         const std::string_view value = line.substr(equals + 1);
         Device& d = devices[*n];
         if (field == "SIZE") {
-            d.size = number(value);
+            d.size = fuzz_model::decimal64(value);
         } else if (field == "SPEED_MTS") {
-            d.speed = number(value);
+            d.speed = fuzz_model::decimal64(value);
         } else if (field == "TYPE") {
             d.type = value;
         } else if (field == "PRESENT") {

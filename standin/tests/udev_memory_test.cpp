@@ -67,7 +67,7 @@ TEST(UdevMemory, SameModulesInTheSameOrderAsTheTable) {
          {{{"SIZE", "1073741824"}, {"TYPE", "DDR2"}, {"SPEED_MTS", "800"}}}},
         {smbios(4096, 0x1E, 4266),
          {{{"SIZE", "4294967296"}, {"TYPE", "LPDDR4"}, {"SPEED_MTS", "4266"}}}},
-        {smbios(1024, 0x40, 0), {{{"SIZE", "1073741824"}, {"TYPE", "<OUT OF SPEC>"}}}},
+        {smbios(1024, 0x01, 0), {{{"SIZE", "1073741824"}, {"TYPE", "Other"}}}},
         // Devices 11 and 12 come after device 2: in number order, not in the order of the text.
         {smbios(16384, 0x1A, 2933),
          {{{"SIZE", "17179869184"}, {"TYPE", "DDR4"}, {"SPEED_MTS", "2933"}}}},

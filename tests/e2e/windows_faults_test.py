@@ -192,9 +192,10 @@ class LineEnds(WindowsFaultTable):
                 proc.stdin.flush()
             out += chunk
         proc.stdout.close()
-        status = self.status_of(proc)
-        self.assertEqual(status, 0, f"output {out[:200]!r}…, error output "
-                         f"{(self.root / 'stderr').read_bytes()!r}")
+        status = proc.wait(timeout=30)
+        error_output = (self.root / "stderr").read_bytes()
+        self.assertEqual(note_status(status, error_output), 0,
+                         f"output {out[:200]!r}…, error output {error_output!r}")
         return out
 
     def test_no_line_is_cut_off_by_the_end(self):
