@@ -21,12 +21,11 @@ import time
 import unittest
 from pathlib import Path
 
-from harness import (BANNER, BIN, CONTROL_CHARACTER_ROWS, DOUBLE_DIR, FIXTURES, QUERIES,
-                     SAMPLE_BY_QUERY, ChildFaultRows, EndToEnd, Session)
+from harness import (BANNER, BIN, CONTROL_CHARACTER_ROWS, DOUBLE_DIR, FIXTURES, MIB, QUERIES,
+                     SAMPLE_BY_QUERY, ChildFaultRows, EndToEnd, Session, about_a_mib_of)
 
 SAMPLE = SAMPLE_BY_QUERY
 EMPTY = {"cpu": "CPU:0 *  核 线程", "memory": "Memory:未检测到内存条", "disk": "Disk:未检测到硬盘"}
-MIB = 1 << 20
 # Far more than any row needs; only reached when the tool hangs.
 WATCHDOG_SECONDS = 120
 # A sanitizer's runtime reserves terabytes of address space, may start threads of its own and
@@ -497,11 +496,6 @@ def sanitized() -> bool:
     """Whether the tool is a sanitizer build, which cannot start under a small address space."""
     binary = Path(BIN).read_bytes()
     return b"__asan_init" in binary or b"__tsan_init" in binary
-
-
-def about_a_mib_of(query: str) -> bytes:
-    listing = (FIXTURES / f"{query}-desktop.txt").read_bytes()
-    return listing * (MIB // len(listing))
 
 
 class RunnerChildFaults(ChildFaultRows, FaultTable):

@@ -210,6 +210,15 @@ class Session:
             stream.close()
 
 
+MIB = 1 << 20
+
+
+def about_a_mib_of(query: str) -> bytes:
+    """The query's desktop fixture repeated to about a MiB."""
+    listing = (FIXTURES / f"{query}-desktop.txt").read_bytes()
+    return listing * (MIB // len(listing))
+
+
 class ChildFaultRows:
     """A fault table of child behaviours, for a test class that has `double`, `row_doubles` and
     `expect_lines_then_end(shown)`. ROWS holds (fault, query, what the double is told, the

@@ -10,13 +10,12 @@ import time
 import unittest
 from pathlib import Path
 
-from harness import (BANNER, CONTROL_CHARACTER_ROWS, FIXTURES, QUERIES, SAMPLE_BY_QUERY,
-                     ChildFaultRows)
+from harness import (BANNER, CONTROL_CHARACTER_ROWS, FIXTURES, MIB, QUERIES, SAMPLE_BY_QUERY,
+                     ChildFaultRows, about_a_mib_of)
 from wine_harness import EMPTY_LINES, WineEndToEnd, note_status, windows_path
 
 SAMPLE = SAMPLE_BY_QUERY
 EMPTY = {q: next(l for l in EMPTY_LINES if l.lower().startswith(q)) for q in QUERIES}
-MIB = 1 << 20
 
 
 def stop_doubles_of(folder: Path):
@@ -233,11 +232,6 @@ class LineEnds(WindowsFaultTable):
 
 # The runner's own rows: a child's end ends its capture, output past the limit fails that one
 # query.
-def about_a_mib_of(query: str) -> bytes:
-    listing = (FIXTURES / f"{query}-desktop.txt").read_bytes()
-    return listing * (MIB // len(listing))
-
-
 class RunnerChildFaults(ChildFaultRows, WindowsFaultTable):
     ROWS = [
         # The grandchild never ends; the line comes once the child itself has ended.
