@@ -3,6 +3,8 @@
 # Linux: the GNU layout (the README, copyright and changelog in share/doc/hwsummary, the manual
 # page in share/man/man1) and a Debian package of the install under /usr (preset deb).
 include(GNUInstallDirs)
+# The Chinese manual page (Linux) and 使用说明.txt (Windows).
+include(${CMAKE_CURRENT_LIST_DIR}/zh_docs.cmake)
 set(CPACK_PACKAGE_NAME hwsummary)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)

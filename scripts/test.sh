@@ -18,11 +18,13 @@ for preset in default asan; do
     ctest --preset "$preset" -j "$(jobs)"
 done
 
-# == install: `cmake --install` of the normal build (the GNU layout) and its manual page,
-# rendered by man with warnings as failures.
+# == install: `cmake --install` of the normal build (the GNU layout) and its manual pages,
+# rendered by man with warnings as failures; README.zh-CN.md holds README.md's commands.
 echo "== install"
 need_packages man-db groff-base
 bash tests/packaging/install_test.sh build/default
+python3 tests/packaging/docs_test.py readmes
+python3 tests/packaging/docs_test.py manpage build/default
 
 # == standin: the run command as a user runs it, on this machine's own hardware through the
 # powershell stand-in: input is held open until the banner and three lines are out, then Enter
@@ -68,6 +70,8 @@ python3 -c 'import glob, sys, zipfile
 names = zipfile.ZipFile(glob.glob("build/windows/hwsummary-*-windows-x64.zip")[0]).namelist()
 missing = {"hwsummary.exe", "README.md"} - set(names)
 sys.exit("not in the package: " + ", ".join(sorted(missing)) if missing else 0)'
+# 使用说明.txt in each ZIP: its UTF-8 name, a byte order mark and CR LF, for Notepad.
+python3 tests/packaging/docs_test.py zips build/windows/hwsummary-*-windows-*.zip
 
 # == deb: the Debian package, checked by lintian, unpacked outside /usr and run there.
 echo "== deb"

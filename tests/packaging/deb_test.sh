@@ -26,7 +26,7 @@ contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for path in ./usr/bin/hwsummary ./usr/libexec/hwsummary/hwsummary \
     ./usr/libexec/hwsummary/powershell ./usr/share/doc/hwsummary/README.md \
     ./usr/share/doc/hwsummary/copyright ./usr/share/doc/hwsummary/changelog.gz \
-    ./usr/share/man/man1/hwsummary.1.gz; do
+    ./usr/share/man/man1/hwsummary.1.gz ./usr/share/man/zh_CN/man1/hwsummary.1.gz; do
     grep -qxF "$path" <<<"$contents" || fail "$path is not in the package"
 done
 grep -q '^\./usr/bin/powershell' <<<"$contents" && fail "a powershell is in /usr/bin"

@@ -21,6 +21,7 @@ expected=$(sort <<'LIST'
 ./share/doc/hwsummary/changelog.gz
 ./share/doc/hwsummary/copyright
 ./share/man/man1/hwsummary.1.gz
+./share/man/zh_CN/man1/hwsummary.1.gz
 LIST
 )
 [ "$installed" = "$expected" ] ||

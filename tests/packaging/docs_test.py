@@ -1,0 +1,233 @@
+#!/usr/bin/env python3
+"""Checks the Chinese documents against what they translate and the form they ship in.
+
+    python3 tests/packaging/docs_test.py readmes            (from the top of the source tree)
+    python3 tests/packaging/docs_test.py manpage BUILD_DIR
+    python3 tests/packaging/docs_test.py zips ZIP...
+
+readmes: README.md and README.zh-CN.md have the same sections, and each pair of sections holds
+the same commands: the same code spans and lines of code blocks, compared with white space and
+shell comments normalised. Sections are paired in order by the commands they share, so a section
+added to one README alone is named as such. A heading of README.md written in Chinese is its own
+short Chinese summary and has no counterpart. The example blocks of the two manual pages are compared the same way.
+manpage: BUILD_DIR installed into a scratch prefix, its share/man/zh_CN/man1/hwsummary.1.gz
+renders without a warning, both as man shows it (which loads groff's Chinese line breaking for a
+page under zh_CN) and through groff -ww itself, with its sections, its version and no line past
+80 columns in its Chinese text.
+zips: each Windows ZIP holds 使用说明.txt under its UTF-8 name (the ZIP's UTF-8 name flag), in
+the form Notepad reads as UTF-8: a byte order mark, then valid UTF-8 with CR LF line ends only,
+the source packaging/windows/使用说明.txt with the ZIP's version filled in.
+"""
+import gzip
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unicodedata
+import zipfile
+
+NOTE = "使用说明.txt"
+ZH_SECTIONS = ["名称", "概述", "描述", "退出状态", "环境变量", "示例", "参见"]
+CJK = re.compile(r"[\u3000-\u303f\u4e00-\u9fff\uff00-\uffef]")
+failures = []
+
+
+def fail(message):
+    failures.append(message)
+
+
+def normalised_block(text):
+    """A code block's commands: shell comments and continuation lines joined, white space
+    collapsed, empty lines dropped."""
+    text = re.sub(r"\\\n\s*", " ", text)
+    lines = (re.sub(r"\s+#\s.*$", "", line) for line in text.split("\n"))
+    return "\n".join(" ".join(line.split()) for line in lines if line.strip())
+
+
+def markdown_sections(path):
+    """[(heading, [code, ...])] of a Markdown file; the text before the first ## heading is
+    the section named "" (the title and introduction)."""
+    sections = [("", [])]
+    lines = open(path, encoding="utf-8").read().split("\n")
+    i = 0
+    paragraph = []
+
+    def flush():
+        text = "\n".join(paragraph)
+        for span in re.findall(r"(`+)(.+?)\1", text, re.S):
+            sections[-1][1].append(" ".join(span[1].split()))
+        paragraph.clear()
+
+    while i < len(lines):
+        line = lines[i]
+        if line.startswith("```"):
+            flush()
+            end = lines.index("```", i + 1) if "```" in lines[i + 1:] else len(lines)
+            sections[-1][1].extend(normalised_block("\n".join(lines[i + 1:end])).split("\n"))
+            i = end + 1
+            continue
+        if line.startswith("    ") and not paragraph and not re.match(r"\s*[-*]\s", line):
+            end = i
+            while end < len(lines) and (lines[end].startswith("    ") or not lines[end].strip()):
+                end += 1
+            sections[-1][1].extend(normalised_block("\n".join(lines[i:end])).split("\n"))
+            i = end
+            continue
+        if line.startswith("## "):
+            flush()
+            sections.append((line[3:].strip(), []))
+        elif not line.strip():
+            flush()
+        else:
+            paragraph.append(line)
+        i += 1
+    flush()
+    return sections
+
+
+def align(english, chinese):
+    """The sections paired in order so that the pairs share the most commands: (e, z) index
+    pairs, None where a section has no counterpart (a section added to one README only)."""
+    n, m = len(english), len(chinese)
+    best = [[0.0] * (m + 1) for _ in range(n + 1)]
+    for i in range(n - 1, -1, -1):
+        for j in range(m - 1, -1, -1):
+            # A pair counts half a point more than a gap, so sections without commands pair too.
+            shared = len(set(english[i][1]) & set(chinese[j][1])) + 0.5
+            best[i][j] = max(best[i + 1][j], best[i][j + 1], best[i + 1][j + 1] + shared)
+    pairs, i, j = [], 0, 0
+    while i < n or j < m:
+        if i < n and j < m and best[i][j] == best[i + 1][j + 1] + len(
+                set(english[i][1]) & set(chinese[j][1])) + 0.5:
+            pairs.append((i, j))
+            i, j = i + 1, j + 1
+        elif i < n and (j == m or best[i][j] == best[i + 1][j]):
+            pairs.append((i, None))
+            i += 1
+        else:
+            pairs.append((None, j))
+            j += 1
+    return pairs
+
+
+def check_readmes():
+    english = [s for s in markdown_sections("README.md") if not CJK.search(s[0])]
+    chinese = markdown_sections("README.zh-CN.md")
+    for e, z in align(english, chinese):
+        if z is None:
+            fail(f"README.md's section \"{english[e][0]}\" has no counterpart in README.zh-CN.md;"
+                 " its commands:\n" + "\n".join(f"    {c!r}" for c in english[e][1]))
+            continue
+        if e is None:
+            fail(f"README.zh-CN.md's section \"{chinese[z][0]}\" has no counterpart in README.md")
+            continue
+        (en_head, en_code), (zh_head, zh_code) = english[e], chinese[z]
+        name = f"section \"{en_head or '(introduction)'}\" / \"{zh_head or '(简介)'}\""
+        only_en = sorted(set(en_code) - set(zh_code))
+        only_zh = sorted(set(zh_code) - set(en_code))
+        for side, missing in (("README.md", only_en), ("README.zh-CN.md", only_zh)):
+            if missing:
+                fail(f"{name}: only in {side}:\n" + "\n".join(f"    {c!r}" for c in missing))
+
+
+def man_examples(path):
+    text = open(path, encoding="utf-8").read()
+    blocks = re.findall(r"^\.EX\n(.*?)^\.EE", text, re.S | re.M)
+    return [normalised_block(b.replace("\\-", "-").replace("\\e", "\\")) for b in blocks]
+
+
+def check_man_examples():
+    if man_examples("man/hwsummary.1") != man_examples("man/zh_CN/hwsummary.1"):
+        fail("the examples (.EX blocks) of man/hwsummary.1 and man/zh_CN/hwsummary.1 differ")
+
+
+def width(line):
+    return sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in line)
+
+
+def check_manpage(build):
+    scratch = tempfile.mkdtemp()
+    try:
+        subprocess.run(["cmake", "--install", build, "--prefix", scratch], check=True,
+                       stdout=subprocess.DEVNULL)
+        page = os.path.join(scratch, "share/man/zh_CN/man1/hwsummary.1.gz")
+        if not os.path.isfile(page):
+            return fail(f"{build} installs no share/man/zh_CN/man1/hwsummary.1.gz")
+        env = dict(os.environ, MANWIDTH="80", LC_ALL="C.UTF-8")
+        shown = subprocess.run(["man", "--warnings=all", "-E", "UTF-8", "-l", page], env=env,
+                               capture_output=True, text=True)
+        source = gzip.open(page).read()
+        groff = subprocess.run(["groff", "-k", "-ww", "-Tutf8", "-mandoc", "-mzh"], env=env,
+                               input=source, capture_output=True)
+    finally:
+        shutil.rmtree(scratch)
+    for tool, run in (("man", shown), ("groff -mzh", groff)):
+        err = run.stderr if isinstance(run.stderr, str) else run.stderr.decode()
+        if run.returncode or err:
+            fail(f"{tool} warns about the Chinese hwsummary.1 (status {run.returncode}):\n{err}")
+    rendered = shown.stdout
+    lines = rendered.split("\n")
+    for section in ZH_SECTIONS:
+        if section not in lines:
+            fail(f"the Chinese hwsummary.1 has no {section} section")
+    version = re.search(r"^CMAKE_PROJECT_VERSION:STATIC=(.*)$",
+                        open(os.path.join(build, "CMakeCache.txt")).read(), re.M).group(1)
+    if f"hwsummary {version}" not in rendered:
+        fail(f"the Chinese hwsummary.1 does not name version {version}")
+    # Lines of Chinese text only: an example's command line may run past the width.
+    wide = [line for line in lines if CJK.search(line) and width(line) > 80]
+    if wide:
+        fail("the Chinese hwsummary.1 has lines past 80 columns (no Chinese line breaking?):\n"
+             + "\n".join(wide))
+
+
+def check_zip(path):
+    version = re.search(r"hwsummary-([0-9.]+)-windows-", os.path.basename(path))
+    with zipfile.ZipFile(path) as z:
+        # zipfile decodes a name as UTF-8 only when the entry carries the UTF-8 flag.
+        entry = next((i for i in z.infolist() if i.filename == NOTE), None)
+        if entry is None:
+            return fail(f"{path}: no {NOTE} under its UTF-8 name, in {z.namelist()}")
+        data = z.read(entry)
+    name = f"{path}: {NOTE}"
+    if not data.startswith(b"\xef\xbb\xbf"):
+        fail(f"{name} does not begin with a UTF-8 byte order mark")
+    try:
+        text = data[3:].decode("utf-8")
+    except UnicodeDecodeError as e:
+        return fail(f"{name} is not valid UTF-8: {e}")
+    if re.search("\r(?!\n)|(?<!\r)\n", text) or not text.endswith("\r\n"):
+        fail(f"{name} has line ends other than CR LF")
+    source = open(os.path.join("packaging/windows", NOTE), encoding="utf-8").read()
+    if version:
+        source = source.replace("@PROJECT_VERSION@", version.group(1))
+    if text.replace("\r\n", "\n") != source:
+        fail(f"{name} is not packaging/windows/{NOTE} with the version filled in")
+
+
+def main(argv):
+    if argv[:1] == ["readmes"] and len(argv) == 1:
+        check_readmes()
+        check_man_examples()
+    elif argv[:1] == ["manpage"] and len(argv) == 2:
+        check_manpage(argv[1])
+    elif argv[:1] == ["zips"] and len(argv) > 1:
+        for path in argv[1:]:
+            check_zip(path)
+    else:
+        sys.exit(__doc__)
+    for message in failures:
+        print(f"docs: {message}", file=sys.stderr)
+    if failures:
+        sys.exit(1)
+    what = {"readmes": "README.md and README.zh-CN.md hold the same commands",
+            "manpage": "the Chinese hwsummary.1 renders without warnings",
+            "zips": f"{NOTE} with a byte order mark and CR LF in " + ", ".join(
+                os.path.basename(a) for a in argv[1:])}
+    print(f"docs: {what[argv[0]]}")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])
