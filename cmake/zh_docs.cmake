@@ -18,7 +18,8 @@ if(WIN32)
 endif()
 
 set(HWSUMMARY_ZH_MAN_DIR ${PROJECT_BINARY_DIR}/doc/man/zh_CN/man1)
-configure_file(${PROJECT_SOURCE_DIR}/man/zh_CN/hwsummary.1 ${HWSUMMARY_ZH_MAN_DIR}/hwsummary.1 @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/man/zh_CN/hwsummary.1 ${HWSUMMARY_ZH_MAN_DIR}/hwsummary.1
+               @ONLY)
 # gzip -9n as for the English page; touched, the output is newer than its input.
 add_custom_command(
   OUTPUT ${HWSUMMARY_ZH_MAN_DIR}/hwsummary.1.gz

@@ -9,7 +9,8 @@ readmes: README.md and README.zh-CN.md have the same sections, and each pair of 
 the same commands: the same code spans and lines of code blocks, compared with white space and
 shell comments normalised. Sections are paired in order by the commands they share, so a section
 added to one README alone is named as such. A heading of README.md written in Chinese is its own
-short Chinese summary and has no counterpart. The example blocks of the two manual pages are compared the same way.
+short Chinese summary and has no counterpart. The example blocks of the two manual pages are
+compared the same way.
 manpage: BUILD_DIR installed into a scratch prefix, its share/man/zh_CN/man1/hwsummary.1.gz
 renders without a warning, both as man shows it (which loads groff's Chinese line breaking for a
 page under zh_CN) and through groff -ww itself, with its sections, its version and no line past
@@ -91,16 +92,18 @@ def align(english, chinese):
     """The sections paired in order so that the pairs share the most commands: (e, z) index
     pairs, None where a section has no counterpart (a section added to one README only)."""
     n, m = len(english), len(chinese)
+
+    def paired(i, j):
+        # A pair counts half a point more than a gap, so sections without commands pair too.
+        return len(set(english[i][1]) & set(chinese[j][1])) + 0.5
+
     best = [[0.0] * (m + 1) for _ in range(n + 1)]
     for i in range(n - 1, -1, -1):
         for j in range(m - 1, -1, -1):
-            # A pair counts half a point more than a gap, so sections without commands pair too.
-            shared = len(set(english[i][1]) & set(chinese[j][1])) + 0.5
-            best[i][j] = max(best[i + 1][j], best[i][j + 1], best[i + 1][j + 1] + shared)
+            best[i][j] = max(best[i + 1][j], best[i][j + 1], best[i + 1][j + 1] + paired(i, j))
     pairs, i, j = [], 0, 0
     while i < n or j < m:
-        if i < n and j < m and best[i][j] == best[i + 1][j + 1] + len(
-                set(english[i][1]) & set(chinese[j][1])) + 0.5:
+        if i < n and j < m and best[i][j] == best[i + 1][j + 1] + paired(i, j):
             pairs.append((i, j))
             i, j = i + 1, j + 1
         elif i < n and (j == m or best[i][j] == best[i + 1][j]):
