@@ -1,5 +1,5 @@
 # What the install holds besides the programs, and the packages made from it.
-# Windows: a ZIP with hwsummary.exe and the README at its top.
+# Windows: a ZIP with hwsummary.exe, the README and the LICENSE at its top.
 # Linux: the GNU layout (the README, copyright and changelog in share/doc/hwsummary, the manual
 # page in share/man/man1) and a Debian package of the install under /usr (preset deb).
 include(GNUInstallDirs)
@@ -8,11 +8,18 @@ include(${CMAKE_CURRENT_LIST_DIR}/zh_docs.cmake)
 set(CPACK_PACKAGE_NAME hwsummary)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+# Reproducible packages: cpack_project.cmake sets SOURCE_DATE_EPOCH (the last commit's time, or
+# this date, 2026-12-21 12:00 UTC, outside a git checkout); cpack_post_build.cmake fixes the rest.
+set(CPACK_HWSUMMARY_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_HWSUMMARY_FALLBACK_EPOCH 1797854400)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack_project.cmake)
+# Python is needed for packages only, so a plain build goes without.
+find_package(Python3 COMPONENTS Interpreter)
+set(CPACK_HWSUMMARY_PYTHON ${Python3_EXECUTABLE})
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack_post_build.cmake)
 
 if(WIN32)
-  if(EXISTS ${PROJECT_SOURCE_DIR}/README.md)
-    install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
-  endif()
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME hwsummary-${PROJECT_VERSION}-windows-x64)
   include(CPack)

@@ -5,7 +5,8 @@ enable_language(RC)
 # The banner's title and credit (src/main.cpp), as the version resource shows them.
 set(HWSUMMARY_TITLE "查看硬件(CPU、内存、硬盘)小工具")
 set(HWSUMMARY_CREDIT "硬件小工具开发组")
-set(HWSUMMARY_COPYRIGHT "Copyright © 2026 ${HWSUMMARY_CREDIT}")
+# The LICENSE's notice, with the credit beside the English name.
+set(HWSUMMARY_COPYRIGHT "Copyright © 2026 hwsummary developers (${HWSUMMARY_CREDIT}). MIT License")
 set(HWSUMMARY_DESCRIPTION "hwsummary: a summary of the processors, memory modules and disks")
 set(HWSUMMARY_VERSION_QUAD
     "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0")

@@ -2,7 +2,8 @@
 # Builds and runs every test suite: the unit and end-to-end tests on a normal build, an
 # AddressSanitizer + UBSan build and a ThreadSanitizer build, with warnings as errors; the
 # install layout and the manual page; the run command; the Windows build under Wine; the
-# Debian package; and the fuzz targets for a bounded time.
+# Debian package; two release builds that must give the same bytes; and the fuzz targets for a
+# bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
@@ -61,14 +62,16 @@ trap '"$wine_dir/wineserver" -k >/dev/null 2>&1 || true' EXIT
 # program's (docs/windows.md): a Windows test that fails runs once more, and both runs stay in
 # the log.
 ctest --preset windows -j "$(jobs)" --repeat until-pass:2
-# The exe carries its version resource, manifest and icon; the ZIP holds it and the README.
+# The exe carries its version resource, manifest and icon, and imports nothing past Windows 7;
+# the ZIP holds it, the README and the LICENSE.
 python3 tests/packaging/exe_resources_test.py build/windows/hwsummary.exe \
     "$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/windows/CMakeCache.txt)" \
     build/default/hwsummary
+python3 tests/packaging/exe_imports_test.py build/windows/hwsummary.exe
 cpack --preset windows >/dev/null
 python3 -c 'import glob, sys, zipfile
 names = zipfile.ZipFile(glob.glob("build/windows/hwsummary-*-windows-x64.zip")[0]).namelist()
-missing = {"hwsummary.exe", "README.md"} - set(names)
+missing = {"hwsummary.exe", "README.md", "LICENSE"} - set(names)
 sys.exit("not in the package: " + ", ".join(sorted(missing)) if missing else 0)'
 # 使用说明.txt in each ZIP: its UTF-8 name, a byte order mark and CR LF, for Notepad.
 python3 tests/packaging/docs_test.py zips build/windows/hwsummary-*-windows-*.zip
@@ -77,6 +80,11 @@ python3 tests/packaging/docs_test.py zips build/windows/hwsummary-*-windows-*.zi
 echo "== deb"
 need_packages dpkg-dev lintian file man-db
 bash tests/packaging/deb_test.sh
+
+# == reproducible: scripts/release.sh twice, here and from a copy of the tree elsewhere; the
+# two SHA256SUMS must be the same.
+echo "== reproducible"
+bash tests/packaging/reproducible_test.sh
 
 # == bench: the micro-benchmarks are built, not run, so they keep compiling; timing is
 # scripts/bench.sh's job, never the test suite's.

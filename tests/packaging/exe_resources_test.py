@@ -116,6 +116,7 @@ class ExeResources(unittest.TestCase):
         self.assertEqual(strings.get("ProductVersion"), self.version)
         self.assertEqual(strings.get("CompanyName"), self.credit)
         self.assertIn(self.credit, strings.get("LegalCopyright", ""))
+        self.assertIn("MIT License", strings.get("LegalCopyright", ""))
         self.assertEqual(strings.get("OriginalFilename"), "hwsummary.exe")
 
     def test_manifest(self):

@@ -31,7 +31,7 @@ LIST
 page=$scratch/prefix/share/man/man1/hwsummary.1.gz
 rendered=$(MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -E UTF-8 -l "$page" 2>"$scratch/warnings")
 [ ! -s "$scratch/warnings" ] || fail "man warns about hwsummary.1:"$'\n'"$(cat "$scratch/warnings")"
-for section in NAME SYNOPSIS DESCRIPTION 'EXIT STATUS' ENVIRONMENT EXAMPLES 'SEE ALSO'; do
+for section in NAME SYNOPSIS DESCRIPTION 'EXIT STATUS' ENVIRONMENT EXAMPLES 'SEE ALSO' COPYRIGHT; do
     grep -qx "$section" <<<"$rendered" || fail "hwsummary.1 has no $section section"
 done
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")

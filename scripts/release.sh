@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Builds every release artifact into one folder (default: dist/) with SHA256SUMS over them.
+# Each artifact comes from its own configure preset, built in its own folder under
+# HWSUMMARY_RELEASE_BUILD (default: build/release), without the tests, and packaged by cpack.
+# The bytes depend on the commit alone (docs/packaging.md, "Reproducible builds"):
+# SOURCE_DATE_EPOCH is taken from the environment, else the last commit's time.
+#
+#   bash scripts/release.sh [DIST_DIR]      (a relative DIST_DIR is taken from the source top)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/lib.sh
+
+# The release: one line per artifact, the configure preset and the file cpack makes in its
+# build folder. Another artifact joins with another line.
+artifacts=(
+    "deb      hwsummary_*_amd64.deb"
+    "windows  hwsummary-*-windows-x64.zip"
+)
+
+dist=${1:-dist}
+build_root=${HWSUMMARY_RELEASE_BUILD:-build/release}
+need_packages cmake make g++ python3 dpkg-dev file \
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+
+if [ -z "${SOURCE_DATE_EPOCH:-}" ] && git rev-parse --show-toplevel >/dev/null 2>&1 &&
+    [ "$(git rev-parse --show-toplevel)" = "$(pwd -P)" ]; then
+    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+    export SOURCE_DATE_EPOCH
+fi
+echo "release: SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-(unset: the fixed date of cmake/package.cmake)}"
+
+mkdir -p "$dist"
+rm -f "$dist/SHA256SUMS"
+made=()
+for line in "${artifacts[@]}"; do
+    read -r preset pattern <<<"$line"
+    dir=$build_root/$preset
+    log=$(mktemp)
+    echo "release: $preset in $dir"
+    rm -f "$dir"/$pattern "$dist"/$pattern
+    if ! { cmake --preset "$preset" -B "$dir" -DHWSUMMARY_TESTS=OFF &&
+        cmake --build "$dir" -j "$(jobs)" && (cd "$dir" && cpack); } >"$log" 2>&1; then
+        cat "$log" >&2
+        rm -f "$log"
+        echo "release: building $preset failed" >&2
+        exit 1
+    fi
+    rm -f "$log"
+    found=("$dir"/$pattern)
+    [ ${#found[@]} -eq 1 ] && [ -f "${found[0]}" ] ||
+        { echo "release: $preset made no single $pattern in $dir" >&2; exit 1; }
+    cp "${found[0]}" "$dist/"
+    made+=("$(basename "${found[0]}")")
+done
+
+(cd "$dist" && sha256sum "${made[@]}" >SHA256SUMS)
+echo "release: $dist"
+(cd "$dist" && ls -l "${made[@]}" SHA256SUMS && cat SHA256SUMS)

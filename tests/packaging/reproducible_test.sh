@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The release artifacts are reproducible: scripts/release.sh run twice gives the same bytes,
+# once here (build/repro-a, kept, so an incremental build is compared too) and once from a
+# copy of the source tree in another folder, built from scratch there, with another umask and
+# time zone. Fails unless the two SHA256SUMS are the same; the two folders are kept then.
+#
+#   bash tests/packaging/reproducible_test.sh        (from the top of the source tree)
+set -euo pipefail
+. scripts/lib.sh
+
+# Both runs use the time of this tree's last commit (the copy has no history of its own).
+if [ -z "${SOURCE_DATE_EPOCH:-}" ] && git rev-parse --git-dir >/dev/null 2>&1; then
+    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+fi
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-1797854400}
+
+scratch=$(mktemp -d)
+copy=$scratch/source-b
+mkdir -p "$copy"
+# The files of the working tree as they are (committed or not), without what git ignores.
+if git rev-parse --git-dir >/dev/null 2>&1; then
+    git ls-files -z --cached --others --exclude-standard |
+        while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
+        tar --null -T - -cf - | tar -xf - -C "$copy"
+else
+    tar --exclude=./build --exclude=./dist -cf - . | tar -xf - -C "$copy"
+fi
+
+a=build/repro-a
+b=$scratch/build-b
+HWSUMMARY_RELEASE_BUILD=$a bash scripts/release.sh "$a/dist" >/dev/null
+(cd "$copy" && umask 0002 && TZ=Asia/Shanghai HWSUMMARY_RELEASE_BUILD=$b \
+    bash scripts/release.sh "$b/dist" >/dev/null)
+
+if ! diff "$a/dist/SHA256SUMS" "$b/dist/SHA256SUMS"; then
+    echo "reproducible: the two builds differ; compare $a/dist with $b/dist" >&2
+    exit 1
+fi
+rm -rf "$scratch"
+echo "reproducible: the same bytes from $a and from a copy elsewhere:"
+cat "$a/dist/SHA256SUMS"
