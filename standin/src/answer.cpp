@@ -18,16 +18,18 @@ Answer answerCommand(std::string_view command) {
             answer.listing = processorListing(result.processors);
         }
     } else if (command == memoryCommand) {
-        MemoryModulesResult result = readMemoryModules(root);
-        answer.error = std::move(result.error);
-        if (answer.error.empty()) {
-            answer.listing = memoryListing(result.modules);
+        const Result<std::vector<MemoryModule>> modules = readMemoryModules(root);
+        if (modules) {
+            answer.listing = memoryListing(*modules);
+        } else {
+            answer.error = modules.error();
         }
     } else if (command == diskCommand) {
-        DisksResult result = readDisks(root);
-        answer.error = std::move(result.error);
-        if (answer.error.empty()) {
-            answer.listing = diskListing(result.disks);
+        const Result<std::vector<PhysicalDisk>> disks = readDisks(root);
+        if (disks) {
+            answer.listing = diskListing(*disks);
+        } else {
+            answer.error = disks.error();
         }
     } else {
         answer.error = "unsupported command text; this stand-in answers only the three "

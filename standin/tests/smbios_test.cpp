@@ -162,9 +162,9 @@ TEST(MemoryModules, EntryPointBoundsTheTable) {
     two.insert(two.end(), second.begin(), second.end());
     fixture::writeFile(root.path(), "sys/firmware/dmi/tables/DMI",
                        std::string(two.begin(), two.end()));
-    const MemoryModulesResult result = readMemoryModules(root.path());
-    EXPECT_EQ(result.error, "");
-    EXPECT_EQ(summarise(result.modules), (std::vector<Expected>{{1024 * MB, 26, 2400}}));
+    const Result<std::vector<MemoryModule>> result = readMemoryModules(root.path());
+    ASSERT_TRUE(result.ok()) << result.error();
+    EXPECT_EQ(summarise(*result), (std::vector<Expected>{{1024 * MB, 26, 2400}}));
 }
 
 // What a user who is not root gets: the table is readable by root alone.
@@ -177,9 +177,9 @@ TEST(MemoryModules, ATableItMayNotReadIsAClearError) {
     ASSERT_EQ(::chmod(table.c_str(), ::geteuid() == 0 ? 0400 : 0), 0);
     ASSERT_EQ(::chmod(root.path().c_str(), 0755), 0); // others may look in, as in /sys
     auto check = [&] {
-        const MemoryModulesResult result = readMemoryModules(root.path());
-        return result.modules.empty() && result.error.find("root") != std::string::npos &&
-               result.error.find("Permission denied") != std::string::npos;
+        const Result<std::vector<MemoryModule>> result = readMemoryModules(root.path());
+        return !result.ok() && result.error().find("root") != std::string::npos &&
+               result.error().find("Permission denied") != std::string::npos;
     };
     if (::geteuid() != 0) {
         EXPECT_TRUE(check());

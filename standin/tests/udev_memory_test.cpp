@@ -89,9 +89,9 @@ TEST(UdevMemory, SameModulesInTheSameOrderAsTheTable) {
 
     fixture::TempFolder root; // udev's copy alone: no table
     fixture::writeUdevDmi(root.path(), decoded);
-    const MemoryModulesResult udev = readMemoryModules(root.path());
-    EXPECT_EQ(udev.error, "");
-    EXPECT_EQ(summarise(udev.modules), table);
+    const Result<std::vector<MemoryModule>> udev = readMemoryModules(root.path());
+    ASSERT_TRUE(udev.ok()) << udev.error();
+    EXPECT_EQ(summarise(*udev), table);
 }
 
 TEST(UdevMemory, WhatTheDatabaseHolds) {
