@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "ata_model.h"
+#include "listing.h"
 #include "source_folder.h"
 #include "sources.h"
 

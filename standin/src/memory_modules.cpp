@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "listing.h"
 #include "memory_udev.h"
 #include "source_folder.h"
 #include "sources.h"

@@ -45,8 +45,8 @@ std::string commandOutput(const std::string& command) {
 std::string machineAnswer(std::string_view command) {
     ::unsetenv("HWSUMMARY_STANDIN_ROOT");
     const Answer answer = answerCommand(command);
-    EXPECT_EQ(answer.error, "");
-    return answer.listing;
+    EXPECT_TRUE(answer.ok()) << answer.error();
+    return answer ? *answer : "";
 }
 
 // The "Label : value" pairs of a listing, one map per object.

@@ -1,5 +1,5 @@
-// The stand-in's reading of sources and writing of listings against a hostile tree: sources
-// that are not the kernel's regular files, and values holding control characters.
+// The stand-in's reading of sources, against a hostile tree too: sources that are not the
+// kernel's regular files, and values holding control characters.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -176,27 +176,6 @@ TEST(Results, AValueOrAnError) {
     EXPECT_TRUE(code.error().missing());
 }
 
-TEST(FormatList, NoControlCharacterLeavesALabelOrValueRaw) {
-    const std::string r = "\xEF\xBF\xBD"; // U+FFFD
-    const std::pair<std::string, std::string> cases[] = {
-        {"Model\nSize : 99999999999999999", "Model" + r + "Size : 99999999999999999"},
-        {"a\r\nb", "a" + r + r + "b"},
-        {"\x1B[2J\x1B]0;title\x07", r + "[2J" + r + "]0;title" + r},
-        {std::string("nul\0tab\tdel\x7F", 12), "nul" + r + "tab" + r + "del" + r},
-        {"C1 \xC2\x9B"
-         "2J and NEL \xC2\x85",
-         "C1 " + r + "2J and NEL " + r},
-        // Printable text passes unchanged, other UTF-8 and a lone C1 byte included.
-        {"Café\xC2\xA0中文 \x9B", "Café\xC2\xA0中文 \x9B"},
-    };
-    for (const auto& [value, shown] : cases) {
-        SCOPED_TRACE(value);
-        EXPECT_EQ(formatList({{{"Name", value}}}), "\r\n\r\nName : " + shown + "\r\n\r\n\r\n");
-    }
-    EXPECT_EQ(formatList({{{"A\nB", "1"}, {"C", "2"}}}),
-              "\r\n\r\nA" + r + "B : 1\r\nC" + std::string(r.size() + 1, ' ') + " : 2\r\n\r\n\r\n");
-}
-
 TEST_F(SourcesTest, AQueryWhoseSourceIsAFifoAnswersAtOnce) {
     fixture::TempFolder root;
     ASSERT_TRUE(fixture::writeMachine("laptop", root.path()));
@@ -208,9 +187,10 @@ TEST_F(SourcesTest, AQueryWhoseSourceIsAFifoAnswersAtOnce) {
     ASSERT_EQ(::unlink((root.path() + "run/udev/data/+dmi:id").c_str()), 0);
     const Answer none = answerCommand(memoryCommand);
     ::unsetenv("HWSUMMARY_STANDIN_ROOT");
-    EXPECT_EQ(fromUdev.error, "");
-    EXPECT_NE(fromUdev.listing.find("Capacity         : 8589934592\r\n"), std::string::npos);
-    EXPECT_NE(none.error.find("DMI (not a regular file)"), std::string::npos) << none.error;
+    ASSERT_TRUE(fromUdev.ok()) << fromUdev.error();
+    EXPECT_NE(fromUdev->find("Capacity         : 8589934592\r\n"), std::string::npos);
+    ASSERT_FALSE(none.ok());
+    EXPECT_NE(none.error().find("DMI (not a regular file)"), std::string::npos) << none.error();
 }
 
 TEST(Answers, AModelHoldingEscapeSequencesIsListedVisibly) {
@@ -223,13 +203,12 @@ TEST(Answers, AModelHoldingEscapeSequencesIsListedVisibly) {
     ::setenv("HWSUMMARY_STANDIN_ROOT", root.path().c_str(), 1);
     const Answer answer = answerCommand(diskCommand);
     ::unsetenv("HWSUMMARY_STANDIN_ROOT");
-    EXPECT_EQ(answer.error, "");
-    EXPECT_EQ(answer.listing.find('\x1B'), std::string::npos);
-    EXPECT_EQ(answer.listing.find('\x07'), std::string::npos);
-    EXPECT_NE(
-        answer.listing.find("FriendlyName : X\xEF\xBF\xBD[2J\xEF\xBF\xBD]0;pwned\xEF\xBF\xBD\r\n"),
-        std::string::npos)
-        << answer.listing;
+    ASSERT_TRUE(answer.ok()) << answer.error();
+    EXPECT_EQ(answer->find('\x1B'), std::string::npos);
+    EXPECT_EQ(answer->find('\x07'), std::string::npos);
+    EXPECT_NE(answer->find("FriendlyName : X\xEF\xBF\xBD[2J\xEF\xBF\xBD]0;pwned\xEF\xBF\xBD\r\n"),
+              std::string::npos)
+        << *answer;
 }
 
 } // namespace
