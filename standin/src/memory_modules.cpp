@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "listing.h"
+#include "memory_types.h"
 #include "memory_udev.h"
 #include "source_folder.h"
 #include "sources.h"
@@ -80,25 +81,6 @@ std::optional<std::uint32_t> moduleSpeed(std::span<const std::uint8_t> device) {
 }
 
 } // namespace
-
-int windowsMemoryType(std::uint8_t smbiosType) {
-    switch (smbiosType) {
-    case 0x12: // DDR
-        return 20;
-    case 0x13: // DDR2
-        return 21;
-    case 0x14: // DDR2 FB-DIMM
-        return 22;
-    case 0x18: // DDR3
-        return 24;
-    case 0x19: // FBD2
-        return 25;
-    case 0x1A: // DDR4
-        return 26;
-    default:
-        return 0;
-    }
-}
 
 std::vector<MemoryModule> parseMemoryModules(std::span<const std::uint8_t> table) {
     std::vector<MemoryModule> modules;

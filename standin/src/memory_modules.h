@@ -33,9 +33,6 @@ std::optional<std::uint64_t> tableLengthFromEntryPoint(std::span<const std::uint
 // a table that cannot be read and no copy give an error that says what would help.
 Result<std::vector<MemoryModule>> readMemoryModules(const std::string& root);
 
-// The Windows memory type code for an SMBIOS memory type byte.
-int windowsMemoryType(std::uint8_t smbiosType);
-
 std::string memoryListing(const std::vector<MemoryModule>& modules);
 
 } // namespace hwsummary::standin

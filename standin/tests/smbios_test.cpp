@@ -7,6 +7,7 @@
 
 #include "fixture_tree.h"
 #include "memory_modules.h"
+#include "memory_types.h"
 
 namespace hwsummary::standin {
 namespace {
@@ -103,6 +104,19 @@ TEST(MemoryModules, TypeCodesAsWindowsReportsThem) {
     for (const auto& [smbios, windows] : types) {
         EXPECT_EQ(windowsMemoryType(smbios), windows) << int(smbios);
     }
+    // The table and udev's copy read one table of types: each code and its udev name give the
+    // same type, and no two codes share a name.
+    for (unsigned code = 0; code <= 0xFF; ++code) {
+        const MemoryType* type = memoryTypeOfCode(static_cast<std::uint8_t>(code));
+        if (type != nullptr) {
+            EXPECT_EQ(memoryTypeOfName(type->udevName), type) << code;
+            EXPECT_EQ(windowsMemoryTypeOfName(type->udevName), windowsMemoryType(type->smbiosCode));
+        }
+    }
+    EXPECT_EQ(memoryTypeOfCode(0x00), nullptr);
+    EXPECT_EQ(memoryTypeOfCode(0x15), nullptr); // reserved
+    EXPECT_EQ(memoryTypeOfName("<OUT OF SPEC>"), nullptr);
+    EXPECT_EQ(windowsMemoryTypeOfName("<OUT OF SPEC>"), 0);
     // SMBIOS 2.1 structures end before the speed: no speed, but type and size.
     EXPECT_EQ(summarise(parseMemoryModules(bytesOf({device(1024, 0x13, 800, 0x15)}))),
               (std::vector<Expected>{{1024 * MB, 21, 0}}));
