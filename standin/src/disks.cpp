@@ -15,25 +15,84 @@ namespace hwsummary::standin {
 
 namespace {
 
-bool startsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
+// The rules of what a disk is and how it is named, as data.
 
-bool contains(std::string_view text, std::string_view part) {
-    return text.find(part) != std::string_view::npos;
-}
+// Paravirtual transports, found on the disk's device path or its device link's: the
+// rotational flag the kernel shows is the host's choice. Where the bus reports no model, the
+// disk is named as Windows names that transport's disks ("" where it reports one).
+struct Transport {
+    std::string_view marker;
+    std::string_view friendlyName;
+};
+constexpr Transport paravirtualTransports[] = {
+    {"/virtio", "VirtIO Block Device"},    // virtio-blk
+    {"/vbd-", "Xen Virtual Block Device"}, // Xen's block front end
+    {"/VMBUS", ""},                        // Hyper-V's storage on VMBus
+    {"/vmbus", ""},
+};
+
+// Vendors or models that begin with these are disks hypervisors emulate on SCSI or ATA.
+constexpr std::string_view emulatedDiskMarkers[] = {"QEMU", "VBOX", "VMware", "Msft",
+                                                    "Virtual disk"};
+
+// Folders on a disk's device path below sys/devices that put a bus between the kernel and the
+// drive's own answer: a USB root hub ("usbN": Linux never asks a USB drive and leaves the flag
+// at 1), an iSCSI session ("sessionN") or a Fibre Channel remote port ("rport-H:B-N") to a
+// storage array.
+struct PathFolder {
+    std::string_view prefix;
+    bool numbered; // the prefix and a number, nothing else; else the prefix and anything
+};
+constexpr PathFolder unknowingBusFolders[] = {
+    {"usb", true},
+    {"session", true},
+    {"rport-", false},
+};
+
+// SCSI host drivers (hostN/scsi_host/hostN/proc_name) of hardware RAID controllers: their
+// logical drives' rotational flag, pass-through disks included, is the controller's answer.
+constexpr std::string_view raidDrivers[] = {"megaraid_sas", "hpsa",    "aacraid", "smartpqi",
+                                            "arcmsr",       "3w-9xxx", "3w-sas"};
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// `prefix` followed by a number and nothing else: the kernel's "fd%d", "sr%d", "usb%d".
+bool isNumbered(std::string_view name, std::string_view prefix) {
+    return name.size() > prefix.size() && name.starts_with(prefix) &&
+           std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                       isDigit);
+}
+
+// What readDisks knows of one entry of /sys/block before it reads the device's attributes.
+struct BlockEntry {
+    std::string name;
+    std::string entry;      // root/sys/block/name
+    std::string devicePath; // the folder the entry links to
+    std::string deviceLink; // the folder its device link leads to; "" without one
+
+    // Whether the device path or the device link's path holds `part`.
+    bool onPath(std::string_view part) const {
+        return devicePath.find(part) != std::string::npos ||
+               deviceLink.find(part) != std::string::npos;
+    }
+};
+
+// The paravirtual transport the disk sits on; nullptr for none.
+const Transport* paravirtualTransport(const BlockEntry& block) {
+    for (const Transport& transport : paravirtualTransports) {
+        if (block.onPath(transport.marker)) {
+            return &transport;
+        }
+    }
+    return nullptr;
+}
+
 // A vendor field that is a bare number ("0x1af4", the PCI vendor of virtio devices) or the
 // placeholder libata fills in for every SATA disk names no vendor.
 bool namesVendor(std::string_view vendor) {
-    if (vendor.empty() || vendor == "ATA") {
-        return false;
-    }
-    if (startsWith(vendor, "0x")) {
+    if (vendor.empty() || vendor == "ATA" || vendor.starts_with("0x")) {
         return false;
     }
     return !std::all_of(vendor.begin(), vendor.end(), isDigit);
@@ -41,40 +100,32 @@ bool namesVendor(std::string_view vendor) {
 
 // Disks of hypervisors: the kernel sees whatever rotational flag the host chose, so only
 // "Unspecified" is honest, as Windows says for virtual disks.
-bool isVirtualDisk(std::string_view devicePath, std::string_view vendor, std::string_view model) {
-    // Paravirtual transports: virtio, Xen's block front end, Hyper-V's VMBus.
-    for (const std::string_view transport : {"/virtio", "/vbd-", "/VMBUS", "/vmbus"}) {
-        if (contains(devicePath, transport)) {
-            return true;
-        }
+bool isVirtualDisk(const BlockEntry& block, std::string_view vendor, std::string_view model) {
+    if (paravirtualTransport(block) != nullptr) {
+        return true;
     }
-    // Disks that hypervisors emulate on SCSI or ATA, known by their vendor or model.
-    for (const std::string_view marker : {"QEMU", "VBOX", "VMware", "Msft", "Virtual disk"}) {
-        if (startsWith(vendor, marker) || startsWith(model, marker)) {
-            return true;
-        }
-    }
-    return false;
+    return std::any_of(std::begin(emulatedDiskMarkers), std::end(emulatedDiskMarkers),
+                       [&](std::string_view marker) {
+                           return vendor.starts_with(marker) || model.starts_with(marker);
+                       });
 }
 
-std::string friendlyName(const std::string& kernelName, std::string_view devicePath,
-                         const std::string& vendor, const std::string& model) {
+std::string friendlyName(const BlockEntry& block, const std::string& vendor,
+                         const std::string& model) {
     if (!model.empty()) {
-        if (namesVendor(vendor) && !startsWith(model, vendor)) {
+        if (namesVendor(vendor) && !model.starts_with(vendor)) {
             return vendor + " " + model;
         }
         return model;
     }
-    if (contains(devicePath, "/virtio")) {
-        return "VirtIO Block Device";
-    }
-    if (contains(devicePath, "/vbd-")) {
-        return "Xen Virtual Block Device";
+    if (const Transport* transport = paravirtualTransport(block);
+        transport != nullptr && !transport->friendlyName.empty()) {
+        return std::string(transport->friendlyName);
     }
     if (namesVendor(vendor)) {
         return vendor;
     }
-    return kernelName;
+    return block.name;
 }
 
 // Kernel disk names are printable ASCII ("sda", "nvme0n1", "cciss!c0d0"); a name with a
@@ -85,34 +136,20 @@ bool isKernelDiskName(std::string_view name) {
            std::all_of(name.begin(), name.end(), [](char c) { return c > ' ' && c < 0x7F; });
 }
 
-// `prefix` followed by a number and nothing else: the kernel's "fd%d" and "sr%d".
-bool isNumbered(std::string_view name, std::string_view prefix) {
-    return name.size() > prefix.size() && startsWith(name, prefix) &&
-           std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
-                       isDigit);
-}
-
 bool excludedByName(std::string_view name) {
     // Floppy drives, optical drives, and the boot and replay-protected areas of an eMMC
     // chip, which are parts of the disk listed as mmcblkN.
     if (isNumbered(name, "fd") || isNumbered(name, "sr")) {
         return true;
     }
-    return startsWith(name, "mmcblk") && (contains(name, "boot") || contains(name, "rpmb"));
+    return name.starts_with("mmcblk") && (name.find("boot") != std::string_view::npos ||
+                                          name.find("rpmb") != std::string_view::npos);
 }
-
-// What readDisks knows of one entry of /sys/block before it reads the device's attributes.
-struct BlockEntry {
-    std::string name;
-    std::string entry;      // root/sys/block/name
-    std::string devicePath; // the folder the entry links to
-    std::string deviceLink; // the folder its device link leads to; "" without one
-};
 
 // Whether a folder on `path` below devicesFolder has a name that `test` accepts.
 template <typename Test>
 bool passesThrough(std::string_view path, std::string_view devicesFolder, Test test) {
-    if (!startsWith(path, devicesFolder)) {
+    if (!path.starts_with(devicesFolder)) {
         return false;
     }
     path.remove_prefix(devicesFolder.size());
@@ -126,14 +163,15 @@ bool passesThrough(std::string_view path, std::string_view devicesFolder, Test t
     return false;
 }
 
-// A USB drive: the kernel names a USB bus's root hub "usbN", and every device on that bus
-// sits beneath it. A volume of a storage array reached over a network: an iSCSI session
-// ("sessionN") or a Fibre Channel remote port ("rport-H:B-N") stands between the SCSI host
-// and its target.
+// A USB drive (every device on a USB bus sits beneath its root hub), or a volume of a storage
+// array reached over a network: one of unknowingBusFolders on the device path.
 bool underUsbOrStorageNetwork(std::string_view path, std::string_view devicesFolder) {
     return passesThrough(path, devicesFolder, [](std::string_view folder) {
-        return isNumbered(folder, "usb") || isNumbered(folder, "session") ||
-               startsWith(folder, "rport-");
+        return std::any_of(std::begin(unknowingBusFolders), std::end(unknowingBusFolders),
+                           [folder](const PathFolder& rule) {
+                               return rule.numbered ? isNumbered(folder, rule.prefix)
+                                                    : folder.starts_with(rule.prefix);
+                           });
     });
 }
 
@@ -150,13 +188,8 @@ bool onRaidController(const SourceFolder& blocks, const std::string& scsiDevice)
     const std::string hostName = hostFolder.substr(host + 1);
     const std::string driver =
         blocks.readValue(hostFolder + "/scsi_host/" + hostName + "/proc_name");
-    for (const std::string_view raid :
-         {"megaraid_sas", "hpsa", "aacraid", "smartpqi", "arcmsr", "3w-9xxx", "3w-sas"}) {
-        if (driver == raid) {
-            return true;
-        }
-    }
-    return false;
+    return std::find(std::begin(raidDrivers), std::end(raidDrivers), driver) !=
+           std::end(raidDrivers);
 }
 
 BlockEntry blockEntry(const std::string& blockFolder, const std::string& name) {
@@ -177,8 +210,9 @@ bool isPhysicalDisk(const SourceFolder& blocks, const BlockEntry& block, const s
     }
     // The kernel's own devices live under devices/virtual. NVMe namespaces that native
     // multipath gathers under an NVMe subsystem live there too, but they are disks.
-    if (startsWith(block.devicePath + "/", root + "sys/devices/virtual/") &&
-        !(startsWith(block.name, "nvme") && contains(block.devicePath, "/nvme-subsystem/"))) {
+    if ((block.devicePath + "/").starts_with(root + "sys/devices/virtual/") &&
+        !(block.name.starts_with("nvme") &&
+          block.devicePath.find("/nvme-subsystem/") != std::string::npos)) {
         return false;
     }
     // The paths of a multipath NVMe namespace (nvme0c0n1) stand behind nvme0n1.
@@ -203,14 +237,13 @@ std::uint64_t diskBytes(const SourceFolder& blocks, const BlockEntry& block) {
 
 std::string mediaType(const SourceFolder& blocks, const BlockEntry& block, const std::string& root,
                       std::string_view vendor, std::string_view model) {
-    if (startsWith(block.name, "nvme")) {
+    if (block.name.starts_with("nvme")) {
         return "SSD";
     }
     // Where the kernel cannot know, Windows says "Unspecified" too: a hypervisor's disk, a
     // USB drive (Linux never asks it and leaves the flag at 1), and a volume of a RAID
     // controller or of a storage array on the network (the flag is the controller's answer).
-    const std::string transportPath = block.devicePath + " " + block.deviceLink;
-    if (isVirtualDisk(transportPath, vendor, model) ||
+    if (isVirtualDisk(block, vendor, model) ||
         underUsbOrStorageNetwork(block.devicePath, root + "sys/devices/") ||
         onRaidController(blocks, block.deviceLink)) {
         return "Unspecified";
@@ -235,8 +268,7 @@ PhysicalDisk describeDisk(const SourceFolder& blocks, const BlockEntry& block,
     } else if (model.empty()) {
         model = blocks.readValue(block.name + "/device/name"); // SD cards and eMMC chips
     }
-    disk.friendlyName =
-        friendlyName(block.name, block.devicePath + " " + block.deviceLink, vendor, model);
+    disk.friendlyName = friendlyName(block, vendor, model);
     disk.mediaType = mediaType(blocks, block, root, vendor, model);
     return disk;
 }

@@ -1,7 +1,7 @@
 #include "memory_modules.h"
 
 #include <cerrno>
-#include <cstring>
+#include <string_view>
 
 #include "listing.h"
 #include "memory_types.h"
@@ -124,17 +124,15 @@ std::vector<MemoryModule> parseMemoryModules(std::span<const std::uint8_t> table
 }
 
 std::optional<std::uint64_t> tableLengthFromEntryPoint(std::span<const std::uint8_t> entry) {
-    auto startsWith = [&](const char* anchor, std::size_t minimum) {
-        const std::size_t n = std::strlen(anchor);
-        return entry.size() >= minimum && std::memcmp(entry.data(), anchor, n) == 0;
-    };
-    if (startsWith("_SM3_", 0x10)) {
+    // Each kind of entry point by its anchor string, long enough to hold its length field.
+    const std::string_view text(reinterpret_cast<const char*>(entry.data()), entry.size());
+    if (text.starts_with("_SM3_") && entry.size() >= 0x10) {
         return dword(entry, 0x0C);
     }
-    if (startsWith("_SM_", 0x18)) {
+    if (text.starts_with("_SM_") && entry.size() >= 0x18) {
         return word(entry, 0x16);
     }
-    if (startsWith("_DMI_", 0x08)) {
+    if (text.starts_with("_DMI_") && entry.size() >= 0x08) {
         return word(entry, 0x06);
     }
     return std::nullopt;

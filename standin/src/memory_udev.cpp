@@ -28,14 +28,14 @@ constexpr unsigned long long maxDeviceSize = 0x7FFFFFFFull << 20;
 // no memory property at all.
 bool takeProperty(std::string_view line, std::map<unsigned, DeviceProperties>& devices) {
     constexpr std::string_view prefix = "E:MEMORY_";
-    if (line.substr(0, prefix.size()) != prefix) {
+    if (!line.starts_with(prefix)) {
         return false;
     }
     constexpr std::string_view device = "E:MEMORY_DEVICE_";
     const std::size_t equals = line.find('=');
     const std::size_t numberEnd = line.find('_', device.size());
     unsigned long long number = 0;
-    if (line.substr(0, device.size()) != device || equals == std::string_view::npos ||
+    if (!line.starts_with(device) || equals == std::string_view::npos ||
         numberEnd == std::string_view::npos || numberEnd > equals ||
         !parseUnsigned(line.substr(device.size(), numberEnd - device.size()), number) ||
         number > maxDeviceNumber) {
