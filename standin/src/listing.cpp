@@ -7,21 +7,58 @@ namespace hwsummary::standin {
 
 namespace {
 
-// Appends text with each control character replaced by U+FFFD: C0 (0x00-0x1F), DEL and, in
-// UTF-8, C1 (U+0080-U+009F, the bytes C2 80 to C2 9F). Other bytes pass unchanged.
+// Appends text as a terminal may safely be shown it: each control character (C0, DEL and, in
+// UTF-8, C1: U+0080 to U+009F) and each ill-formed piece of UTF-8 becomes U+FFFD, one for each
+// maximal subpart of an ill-formed sequence (the bytes that could begin a well-formed one), as
+// Unicode recommends. A single 0x9B, the 8-bit CSI some terminals obey, is such a piece.
+// Well-formed UTF-8 passes unchanged.
 void appendShown(std::string& out, std::string_view text) {
     constexpr std::string_view replacement = "\xEF\xBF\xBD";
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x20 || byte == 0x7F) {
-            out += replacement;
-        } else if (byte == 0xC2 && i + 1 < text.size() &&
-                   (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80) {
-            out += replacement;
+    auto at = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char lead = at(i);
+        if (lead < 0x80) {
+            if (lead < 0x20 || lead == 0x7F) {
+                out += replacement;
+            } else {
+                out += text[i];
+            }
             ++i;
-        } else {
-            out += text[i];
+            continue;
         }
+        // The length the lead byte announces (0: no lead byte), and the range of the byte
+        // after it, narrowed where a wider one would give an overlong form, a surrogate or a
+        // code point past U+10FFFF.
+        std::size_t length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : low;
+            high = lead == 0xED ? 0x9F : high;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : low;
+            high = lead == 0xF4 ? 0x8F : high;
+        }
+        std::size_t taken = 1;
+        while (taken < length && i + taken < text.size()) {
+            const unsigned char next = at(i + taken);
+            if (next < (taken == 1 ? low : 0x80) || next > (taken == 1 ? high : 0xBF)) {
+                break;
+            }
+            ++taken;
+        }
+        const bool c1 = lead == 0xC2 && taken == 2 && at(i + 1) <= 0x9F;
+        if (taken < length || length == 0 || c1) {
+            out += replacement;
+        } else {
+            out.append(text.substr(i, taken));
+        }
+        i += taken;
     }
 }
 

@@ -212,8 +212,21 @@ TEST(FormatList, NoControlCharacterLeavesALabelOrValueRaw) {
         {"C1 \xC2\x9B"
          "2J and NEL \xC2\x85",
          "C1 " + r + "2J and NEL " + r},
-        // Printable text passes unchanged, other UTF-8 and a lone C1 byte included.
-        {"Café\xC2\xA0中文 \x9B", "Café\xC2\xA0中文 \x9B"},
+        // Printable text and well-formed UTF-8 pass unchanged, up to U+10FFFF.
+        {"Café\xC2\xA0中文 \xF0\x9F\x98\x80 \xED\x9F\xBF \xF4\x8F\xBF\xBF",
+         "Café\xC2\xA0中文 \xF0\x9F\x98\x80 \xED\x9F\xBF \xF4\x8F\xBF\xBF"},
+        // A brand string with 8-bit CSIs (0x9B), as a hypervisor may set it: no raw byte left.
+        {"A\x9B"
+         "1;31mRED\x9B?1049h\x9B"
+         "2J",
+         "A" + r + "1;31mRED" + r + "?1049h" + r + "2J"},
+        // Bytes that are not UTF-8: one U+FFFD for each maximal subpart of a sequence.
+        {"\x80\xBF \xFF\xFE", r + r + " " + r + r},         // continuations alone, no lead byte
+        {"\xC0\xAF \xE0\x80\xAF", r + r + " " + r + r + r}, // overlong forms of "/"
+        {"\xED\xA0\x80", r + r + r},                        // a surrogate
+        {"\xF4\x90\x80\x80 \xF5", r + r + r + r + " " + r}, // past U+10FFFF
+        {"\xE2\x82 x \xF0\x9F\x98", r + " x " + r},         // cut short: one each
+        {"end \xE2\x82", "end " + r},
     };
     for (const auto& [value, shown] : cases) {
         SCOPED_TRACE(value);
