@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <string_view>
+#include <unordered_set>
 
 #include "listing.h"
 #include "memory_types.h"
@@ -13,10 +14,20 @@ namespace hwsummary::standin {
 
 namespace {
 
+constexpr std::uint8_t memoryArrayType = 16;
 constexpr std::uint8_t memoryDeviceType = 17;
 constexpr std::uint8_t endOfTableType = 127;
 
+// Offsets within a Physical Memory Array structure: what its devices are used for.
+constexpr std::size_t arrayUseOffset = 0x05;
+// The Use values that name another purpose than system memory: video memory, flash memory,
+// non-volatile RAM, cache memory. "Other" and "Unknown" (and values out of the reference's
+// range) tell nothing, so the devices of such arrays stay modules.
+constexpr std::uint8_t firstOtherUse = 0x04;
+constexpr std::uint8_t lastOtherUse = 0x07;
+
 // Offsets within a Memory Device structure.
+constexpr std::size_t arrayHandleOffset = 0x04;
 constexpr std::size_t sizeOffset = 0x0C;
 constexpr std::size_t memoryTypeOffset = 0x12;
 constexpr std::size_t speedOffset = 0x15;
@@ -83,7 +94,8 @@ std::optional<std::uint32_t> moduleSpeed(std::span<const std::uint8_t> device) {
 } // namespace
 
 std::vector<MemoryModule> parseMemoryModules(std::span<const std::uint8_t> table) {
-    std::vector<MemoryModule> modules;
+    // The formatted parts of the table's structures, in table order, up to the end.
+    std::vector<std::span<const std::uint8_t>> structures;
     std::size_t at = 0;
     // Each structure: a 4-byte header (type, length of the formatted part, handle), the
     // formatted part, then a string set ended by two zero bytes.
@@ -101,24 +113,40 @@ std::vector<MemoryModule> parseMemoryModules(std::span<const std::uint8_t> table
                 break;
             }
         }
-        if (!ended) {
+        if (!ended || type == endOfTableType) {
             break;
         }
-        if (type == endOfTableType) {
-            break;
-        }
-        if (type == memoryDeviceType) {
-            const std::span<const std::uint8_t> device = table.subspan(at, length);
-            if (const std::optional<std::uint64_t> capacity = moduleCapacity(device)) {
-                MemoryModule module;
-                module.capacity = *capacity;
-                module.memoryType =
-                    length > memoryTypeOffset ? windowsMemoryType(device[memoryTypeOffset]) : 0;
-                module.speed = moduleSpeed(device);
-                modules.push_back(module);
-            }
-        }
+        structures.push_back(table.subspan(at, length));
         at = end + 2;
+    }
+    // The handles of the memory arrays used for something else than system memory (an array
+    // may come after its devices).
+    std::unordered_set<std::uint16_t> otherUse;
+    for (const std::span<const std::uint8_t> s : structures) {
+        if (s[0] == memoryArrayType && s.size() > arrayUseOffset &&
+            s[arrayUseOffset] >= firstOtherUse && s[arrayUseOffset] <= lastOtherUse) {
+            otherUse.insert(word(s, 2));
+        }
+    }
+    std::vector<MemoryModule> modules;
+    for (const std::span<const std::uint8_t> device : structures) {
+        if (device[0] != memoryDeviceType) {
+            continue;
+        }
+        // A ROM or Flash chip (the firmware's own, listed beside the DIMMs), or a device of
+        // an array of video, flash or cache memory, is no memory module.
+        const std::uint8_t code = device.size() > memoryTypeOffset ? device[memoryTypeOffset] : 0;
+        if (holdsFirmware(code) || (device.size() >= arrayHandleOffset + 2 &&
+                                    otherUse.count(word(device, arrayHandleOffset)) != 0)) {
+            continue;
+        }
+        if (const std::optional<std::uint64_t> capacity = moduleCapacity(device)) {
+            MemoryModule module;
+            module.capacity = *capacity;
+            module.memoryType = windowsMemoryType(code);
+            module.speed = moduleSpeed(device);
+            modules.push_back(module);
+        }
     }
     return modules;
 }

@@ -18,9 +18,11 @@ struct MemoryModule {
     std::optional<std::uint32_t> speed; // MT/s; none when the device does not know it
 };
 
-// The populated Memory Devices (type 17) of an SMBIOS structure table, in table order. A
-// structure whose formatted part or string set runs past the table ends the walk, as does
-// the end-of-table structure (type 127).
+// The populated Memory Devices (type 17) of an SMBIOS structure table that are memory
+// modules, in table order: not ROM or Flash chips, nor devices of a Physical Memory Array
+// (type 16) whose Use names another purpose than system memory (video, flash, non-volatile
+// RAM, cache). A structure whose formatted part or string set runs past the table ends the
+// walk, as does the end-of-table structure (type 127).
 std::vector<MemoryModule> parseMemoryModules(std::span<const std::uint8_t> table);
 
 // The length of the structure table an SMBIOS entry point announces (the maximum length

@@ -11,6 +11,7 @@ struct MemoryType {
     std::uint8_t smbiosCode;
     std::string_view udevName; // MEMORY_DEVICE_<n>_TYPE
     int windowsCode;           // Win32_PhysicalMemory's MemoryType; 0 where it reports none
+    bool firmware = false;     // a ROM or Flash kind: a chip holding firmware, no module
 };
 
 // The type of an SMBIOS code or a udev name; nullptr for one no table gives (udev names those
@@ -23,5 +24,10 @@ const MemoryType* memoryTypeOfName(std::string_view udevName);
 // Windows versions hwsummary runs on report them.
 int windowsMemoryType(std::uint8_t smbiosCode);
 int windowsMemoryTypeOfName(std::string_view udevName);
+
+// Whether a device of that type is a ROM or Flash chip (ROM, Flash, EEPROM, FEPROM, EPROM),
+// such as the "SYSTEM ROM" some tables list beside the DIMMs: not a memory module.
+bool holdsFirmware(std::uint8_t smbiosCode);
+bool holdsFirmwareOfName(std::string_view udevName);
 
 } // namespace hwsummary::standin

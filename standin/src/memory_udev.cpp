@@ -83,7 +83,9 @@ std::optional<std::vector<MemoryModule>> parseUdevMemoryModules(std::string_view
     }
     std::vector<MemoryModule> modules;
     for (const auto& [number, properties] : devices) {
-        if (properties.empty || !properties.size) {
+        // udev keeps no link from a device to its array, and leaves out the arrays that hold
+        // no system memory altogether: a ROM or Flash chip is known by its type alone.
+        if (properties.empty || !properties.size || holdsFirmwareOfName(properties.type)) {
             continue;
         }
         MemoryModule module;

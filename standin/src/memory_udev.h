@@ -20,9 +20,10 @@ namespace hwsummary::standin {
 // The database file under root.
 std::string udevDmiDatabase(const std::string& root);
 
-// The populated memory devices of a database file's content, in table order: those with a
-// known, non-zero size that are not marked empty. None when the database holds no memory
-// properties at all (a udev older than 248, or one that could not read the table).
+// The populated memory modules of a database file's content, in table order: the devices
+// with a known, non-zero size that are not marked empty and are not ROM or Flash chips. None
+// when the database holds no memory properties at all (a udev older than 248, or one that
+// could not read the table).
 std::optional<std::vector<MemoryModule>> parseUdevMemoryModules(std::string_view database);
 
 } // namespace hwsummary::standin

@@ -191,5 +191,151 @@ TEST(UdevMemory, AnOrdinaryUserGetsWhatRootGets) {
     }
 }
 
+// Both answers for one machine: root's from the table, an ordinary user's from udev's copy
+// (the table root's alone, as the kernel makes it).
+struct BothAnswers {
+    Answer root;
+    bool userAgrees; // the user got exactly root's answer
+};
+
+BothAnswers answersOf(const std::string& root) {
+    BothAnswers both{memoryAnswer(root), false};
+    const std::string table = root + "sys/firmware/dmi/tables/DMI";
+    EXPECT_EQ(::chmod(table.c_str(), ::geteuid() == 0 ? 0400 : 0), 0);
+    EXPECT_EQ(::chmod(root.c_str(), 0755), 0);
+    both.userAgrees = asNobody([&] {
+        const Answer user = memoryAnswer(root);
+        return user.ok() && both.root.ok() && *user == *both.root;
+    });
+    return both;
+}
+
+// An HP Z600-like workstation. The table is laid out as the DMTF SMBIOS reference gives types
+// 16 and 17: a Physical Memory Array of system memory (Use 0x03) with six DIMM slots, three of
+// them holding 2 GB DDR3 at 1333 MT/s, and a second array of flash memory (Use 0x05) holding
+// the firmware's chip: "SYSTEM ROM", 2 MB, form factor Chip (0x05), type Flash (0x09), type
+// detail Non-volatile. udev's database holds what systemd's dmi_memory_id decodes from it: the
+// first array's properties only (it skips arrays of other uses), and the seven devices
+// numbered over the table, the chip as MEMORY_DEVICE_6 with TYPE=Flash.
+void writeWorkstation(const std::string& root) {
+    std::vector<fixture::Structure> structures;
+    std::vector<UdevMemoryDevice> decoded;
+    structures.push_back(fixture::memoryArray(0x1000, 0x03, 48u << 20, 6));
+    for (std::uint16_t slot = 0; slot < 6; ++slot) {
+        MemoryDevice dimm{};
+        dimm.locator = "DIMM" + std::to_string(slot + 1);
+        dimm.length = 0x1B;
+        dimm.smbiosType = 0x18;
+        if (slot % 2 == 0) {
+            dimm.size = 2048;
+            dimm.speed = 1333;
+            decoded.push_back({{{"TOTAL_WIDTH", "72"},
+                                {"DATA_WIDTH", "64"},
+                                {"SIZE", "2147483648"},
+                                {"FORM_FACTOR", "DIMM"},
+                                {"LOCATOR", dimm.locator},
+                                {"BANK_LOCATOR", "BANK 0"},
+                                {"TYPE", "DDR3"},
+                                {"TYPE_DETAIL", "Synchronous"},
+                                {"SPEED_MTS", "1333"}}});
+        } else {
+            dimm.size = 0;
+            dimm.smbiosType = 0x02;
+            decoded.push_back({{{"TOTAL_WIDTH", "72"},
+                                {"DATA_WIDTH", "64"},
+                                {"PRESENT", "0"},
+                                {"FORM_FACTOR", "DIMM"},
+                                {"LOCATOR", dimm.locator},
+                                {"BANK_LOCATOR", "BANK 0"},
+                                {"TYPE", "Unknown"},
+                                {"TYPE_DETAIL", "Synchronous"}}});
+        }
+        structures.push_back(
+            fixture::memoryDevice(dimm, static_cast<std::uint16_t>(0x1100 + slot)));
+    }
+    structures.push_back(fixture::memoryArray(0x1001, 0x05, 2048, 1));
+    MemoryDevice rom{};
+    rom.locator = "SYSTEM ROM";
+    rom.length = 0x1B;
+    rom.array = 0x1001;
+    rom.size = 2;
+    rom.formFactor = 0x05;
+    rom.smbiosType = 0x09;
+    rom.typeDetail = 0x1000;
+    structures.push_back(fixture::memoryDevice(rom, 0x1106));
+    decoded.push_back({{{"TOTAL_WIDTH", "72"},
+                        {"DATA_WIDTH", "64"},
+                        {"SIZE", "2097152"},
+                        {"FORM_FACTOR", "Chip"},
+                        {"LOCATOR", "SYSTEM ROM"},
+                        {"BANK_LOCATOR", "BANK 0"},
+                        {"TYPE", "Flash"},
+                        {"TYPE_DETAIL", "Non-Volatile"}}});
+    fixture::writeSmbios(root, fixture::table(structures));
+    fixture::writeUdevDmi(root, decoded);
+}
+
+TEST(MemoryModules, ARomOrFlashChipIsNoModuleOnEitherPath) {
+    fixture::TempFolder root;
+    writeWorkstation(root.path());
+    const BothAnswers both = answersOf(root.path());
+    ASSERT_TRUE(both.root.ok()) << both.root.error();
+    std::size_t modules = 0;
+    for (std::size_t at = 0;
+         (at = both.root->find("Capacity         : 2147483648\r\n", at)) != std::string::npos;
+         ++at) {
+        ++modules;
+    }
+    EXPECT_EQ(modules, 3u) << *both.root;
+    EXPECT_EQ(both.root->find("2097152"), std::string::npos) << *both.root;
+    EXPECT_TRUE(both.userAgrees);
+}
+
+TEST(MemoryModules, WhichDevicesAreModules) {
+    auto device = [](std::uint16_t array, std::uint8_t type) {
+        MemoryDevice d{};
+        d.size = 1024;
+        d.array = array;
+        d.smbiosType = type;
+        return fixture::memoryDevice(d, 0x1100);
+    };
+    const struct {
+        const char* what;
+        std::vector<fixture::Structure> structures;
+        std::size_t modules;
+    } cases[] = {
+        {"DDR4 in an array of system memory",
+         {fixture::memoryArray(0x1000, 0x03, 1 << 20, 1), device(0x1000, 0x1A)},
+         1},
+        {"ROM, Flash, EEPROM, FEPROM and EPROM chips",
+         {device(0x1000, 0x08), device(0x1000, 0x09), device(0x1000, 0x0A), device(0x1000, 0x0B),
+          device(0x1000, 0x0C)},
+         0},
+        {"arrays of video, flash, non-volatile and cache memory, the array after its device",
+         {device(0x1004, 0x1A), device(0x1005, 0x1A), device(0x1006, 0x1A), device(0x1007, 0x1A),
+          fixture::memoryArray(0x1004, 0x04, 1 << 20, 1),
+          fixture::memoryArray(0x1005, 0x05, 1 << 20, 1),
+          fixture::memoryArray(0x1006, 0x06, 1 << 20, 1),
+          fixture::memoryArray(0x1007, 0x07, 1 << 20, 1)},
+         0},
+        // "Other" and "Unknown" tell nothing; an array the table does not hold neither.
+        {"arrays of other or unknown use, or none",
+         {fixture::memoryArray(0x1001, 0x01, 1 << 20, 1),
+          fixture::memoryArray(0x1002, 0x02, 1 << 20, 1), device(0x1001, 0x1A),
+          device(0x1002, 0x1A), device(0x1003, 0x1A), device(0xFFFE, 0x1A)},
+         4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(parseMemoryModules(fixture::table(c.structures)).size(), c.modules);
+    }
+    // udev names the chips' types; it keeps no link to an array.
+    for (const char* type : {"ROM", "Flash", "EEPROM", "FEPROM", "EPROM"}) {
+        const std::string database =
+            "E:MEMORY_DEVICE_0_SIZE=2097152\nE:MEMORY_DEVICE_0_TYPE=" + std::string(type) + "\n";
+        EXPECT_EQ(parseUdevMemoryModules(database).value().size(), 0u) << type;
+    }
+}
+
 } // namespace
 } // namespace hwsummary::standin
