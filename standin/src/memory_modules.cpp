@@ -212,6 +212,12 @@ Result<std::vector<MemoryModule>> readMemoryModules(const std::string& root) {
         if (std::optional<std::vector<MemoryModule>> modules = parseUdevMemoryModules(*database)) {
             return std::move(*modules);
         }
+        // No memory property at all. Where udev's decoder runs at boot, that is its answer
+        // for a table with no system memory array and no memory device (a Hyper-V guest's):
+        // no modules, as root reads from the table itself.
+        if (udevDecodesMemory(root)) {
+            return std::vector<MemoryModule>{};
+        }
     }
     // No table at all (many virtual machines): no modules.
     if (table.error().missing()) {

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "memory_types.h"
+#include "source_folder.h"
 #include "sources.h"
 
 namespace hwsummary::standin {
@@ -67,6 +68,14 @@ bool takeProperty(std::string_view line, std::map<unsigned, DeviceProperties>& d
 
 std::string udevDmiDatabase(const std::string& root) {
     return root + "run/udev/data/+dmi:id";
+}
+
+bool udevDecodesMemory(const std::string& root) {
+    // Debian and Ubuntu install udev's files under lib/udev, distributions with a merged /usr
+    // layout of their own under usr/lib/udev.
+    const SourceFolder folder(root);
+    return folder.exists("lib/udev/rules.d/70-memory.rules") ||
+           folder.exists("usr/lib/udev/rules.d/70-memory.rules");
 }
 
 std::optional<std::vector<MemoryModule>> parseUdevMemoryModules(std::string_view database) {

@@ -103,7 +103,11 @@ TEST(UdevMemory, WhatTheDatabaseHolds) {
     } cases[] = {
         {"empty", "", std::nullopt},
         {"a udev older than 248: no memory properties", head + "G:systemd\n", std::nullopt},
-        {"a table without memory devices", head + "E:MEMORY_ARRAY_NUM_DEVICES=0\n", Summary{}},
+        // udev counts the devices only where there is one.
+        {"an array of system memory and no device",
+         head +
+             "E:MEMORY_ARRAY_LOCATION=System Board Or Motherboard\nE:MEMORY_ARRAY_EC_TYPE=None\n",
+         Summary{}},
         {"sizes of zero, not numbers or out of range",
          head + "E:MEMORY_DEVICE_0_SIZE=0\nE:MEMORY_DEVICE_1_SIZE=8 GB\n"
                 "E:MEMORY_DEVICE_2_SIZE=-1\nE:MEMORY_DEVICE_3_SIZE=99999999999999999999\n",
@@ -334,6 +338,52 @@ TEST(MemoryModules, WhichDevicesAreModules) {
         const std::string database =
             "E:MEMORY_DEVICE_0_SIZE=2097152\nE:MEMORY_DEVICE_0_TYPE=" + std::string(type) + "\n";
         EXPECT_EQ(parseUdevMemoryModules(database).value().size(), 0u) << type;
+    }
+}
+
+// A table without memory devices (a Hyper-V guest's), or one whose array holds none: root gets
+// an empty listing, and so does an ordinary user, from a database that says as much.
+TEST(UdevMemory, NoMemoryDevicesIsOneAnswerForRootAndUser) {
+    const fixture::Structure bios = fixture::structure(0, 0x18, 0x0000, {"Vendor", "1.0"});
+    const fixture::Structure system = fixture::structure(1, 0x1B, 0x0001, {"Maker", "VM"});
+    const struct {
+        const char* what;
+        std::vector<fixture::Structure> table;
+        bool systemMemoryArray;
+        const char* udevRule; // where udev's rule for the DMI device is installed; "" for none
+        bool agree;
+    } cases[] = {
+        {"no array and no device, udev decodes at boot",
+         {bios, system},
+         false,
+         "lib/udev/rules.d/70-memory.rules",
+         true},
+        {"the same with a merged /usr",
+         {bios, system},
+         false,
+         "usr/lib/udev/rules.d/70-memory.rules",
+         true},
+        {"an array of system memory and no device",
+         {bios, fixture::memoryArray(0x1000, 0x03, 1 << 20, 0)},
+         true,
+         "",
+         true},
+        // A udev older than 248 writes no memory property whatever the table holds: nothing
+        // says there are no modules.
+        {"no memory property and no rule that decodes", {bios, system}, false, "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fixture::TempFolder root;
+        fixture::writeSmbios(root.path(), fixture::table(c.table));
+        fixture::writeUdevDmi(root.path(), {}, c.systemMemoryArray);
+        if (*c.udevRule != '\0') {
+            fixture::writeFile(root.path(), c.udevRule, "IMPORT{program}=\"dmi_memory_id\"\n");
+        }
+        const BothAnswers both = answersOf(root.path());
+        ASSERT_TRUE(both.root.ok()) << both.root.error();
+        EXPECT_EQ(*both.root, "");
+        EXPECT_EQ(both.userAgrees, c.agree);
     }
 }
 
