@@ -92,8 +92,8 @@ SourceFolder::SourceFolder(const std::string& path)
 SourceFolder::SourceFolder(const SourceFolder& parent, const std::string& relative)
     : fd_(::openat(parent.fd_, relative.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)),
       openErrno_(fd_ < 0 ? errno : 0),
-      path_(relative.front() == '/' ? relative : parent.path_ + relative) {
-    if (path_.back() != '/') {
+      path_(!relative.empty() && relative.front() == '/' ? relative : parent.path_ + relative) {
+    if (!path_.empty() && path_.back() != '/') {
         path_ += '/';
     }
 }
