@@ -14,8 +14,8 @@ struct MemoryType {
     bool firmware = false;     // a ROM or Flash kind: a chip holding firmware, no module
 };
 
-// The type of an SMBIOS code or a udev name; nullptr for one no table gives (udev names those
-// "<OUT OF SPEC>").
+// The type of an SMBIOS code or a udev name; nullptr for one the reference does not define
+// (udev prints the reserved codes 0x15 to 0x17 as "Reserved", later ones as out of range).
 const MemoryType* memoryTypeOfCode(std::uint8_t smbiosCode);
 const MemoryType* memoryTypeOfName(std::string_view udevName);
 

@@ -115,8 +115,8 @@ TEST(MemoryModules, TypeCodesAsWindowsReportsThem) {
     }
     EXPECT_EQ(memoryTypeOfCode(0x00), nullptr);
     EXPECT_EQ(memoryTypeOfCode(0x15), nullptr); // reserved
-    EXPECT_EQ(memoryTypeOfName("<OUT OF SPEC>"), nullptr);
-    EXPECT_EQ(windowsMemoryTypeOfName("<OUT OF SPEC>"), 0);
+    EXPECT_EQ(memoryTypeOfName("Reserved"), nullptr);
+    EXPECT_EQ(windowsMemoryTypeOfName("DDR9"), 0);
     // SMBIOS 2.1 structures end before the speed: no speed, but type and size.
     EXPECT_EQ(summarise(parseMemoryModules(bytesOf({device(1024, 0x13, 800, 0x15)}))),
               (std::vector<Expected>{{1024 * MB, 21, 0}}));
