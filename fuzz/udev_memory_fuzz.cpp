@@ -1,14 +1,15 @@
 // Fuzzes the stand-in's reader of udev's database file for the DMI device on arbitrary text.
 // A plain model of the file's rules gives the memory modules the reader must find: one
 // "E:MEMORY_DEVICE_<n>_<FIELD>=VALUE" line per property, the last line of a key wins, and
-// a device counts when it has a non-zero size that a table can give and is not marked empty. The
-// listing the stand-in writes for them must then scan back, through the tool's memory query, to the
-// same modules.
+// a device counts when it has a non-zero size that a table can give, is not marked empty and
+// is no ROM or Flash chip. The listing the stand-in writes for them must then scan back,
+// through the tool's memory query, to the same modules.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,6 +80,11 @@ std::optional<std::vector<hwsummary::standin::MemoryModule>> model(std::string_v
     for (const auto& [n, d] : devices) {
         // No SMBIOS table gives a device more than 2^31 - 1 MiB (its extended size field).
         if (d.empty || !d.size || *d.size == 0 || *d.size > (0x7FFFFFFFull << 20)) {
+            continue;
+        }
+        // ROM and Flash chips hold firmware: no memory modules.
+        static const std::set<std::string> chips = {"ROM", "Flash", "EEPROM", "FEPROM", "EPROM"};
+        if (chips.count(d.type) != 0) {
             continue;
         }
         auto& m = modules.emplace_back();

@@ -1,19 +1,33 @@
 #include "memory_modules.h"
 
 #include <cerrno>
-#include <cstring>
+#include <string_view>
+#include <unordered_set>
 
+#include "listing.h"
+#include "memory_types.h"
 #include "memory_udev.h"
+#include "source_folder.h"
 #include "sources.h"
 
 namespace hwsummary::standin {
 
 namespace {
 
+constexpr std::uint8_t memoryArrayType = 16;
 constexpr std::uint8_t memoryDeviceType = 17;
 constexpr std::uint8_t endOfTableType = 127;
 
+// Offsets within a Physical Memory Array structure: what its devices are used for.
+constexpr std::size_t arrayUseOffset = 0x05;
+// The Use values that name another purpose than system memory: video memory, flash memory,
+// non-volatile RAM, cache memory. "Other" and "Unknown" (and values out of the reference's
+// range) tell nothing, so the devices of such arrays stay modules.
+constexpr std::uint8_t firstOtherUse = 0x04;
+constexpr std::uint8_t lastOtherUse = 0x07;
+
 // Offsets within a Memory Device structure.
+constexpr std::size_t arrayHandleOffset = 0x04;
 constexpr std::size_t sizeOffset = 0x0C;
 constexpr std::size_t memoryTypeOffset = 0x12;
 constexpr std::size_t speedOffset = 0x15;
@@ -79,27 +93,9 @@ std::optional<std::uint32_t> moduleSpeed(std::span<const std::uint8_t> device) {
 
 } // namespace
 
-int windowsMemoryType(std::uint8_t smbiosType) {
-    switch (smbiosType) {
-    case 0x12: // DDR
-        return 20;
-    case 0x13: // DDR2
-        return 21;
-    case 0x14: // DDR2 FB-DIMM
-        return 22;
-    case 0x18: // DDR3
-        return 24;
-    case 0x19: // FBD2
-        return 25;
-    case 0x1A: // DDR4
-        return 26;
-    default:
-        return 0;
-    }
-}
-
 std::vector<MemoryModule> parseMemoryModules(std::span<const std::uint8_t> table) {
-    std::vector<MemoryModule> modules;
+    // The formatted parts of the table's structures, in table order, up to the end.
+    std::vector<std::span<const std::uint8_t>> structures;
     std::size_t at = 0;
     // Each structure: a 4-byte header (type, length of the formatted part, handle), the
     // formatted part, then a string set ended by two zero bytes.
@@ -117,40 +113,54 @@ std::vector<MemoryModule> parseMemoryModules(std::span<const std::uint8_t> table
                 break;
             }
         }
-        if (!ended) {
+        if (!ended || type == endOfTableType) {
             break;
         }
-        if (type == endOfTableType) {
-            break;
-        }
-        if (type == memoryDeviceType) {
-            const std::span<const std::uint8_t> device = table.subspan(at, length);
-            if (const std::optional<std::uint64_t> capacity = moduleCapacity(device)) {
-                MemoryModule module;
-                module.capacity = *capacity;
-                module.memoryType =
-                    length > memoryTypeOffset ? windowsMemoryType(device[memoryTypeOffset]) : 0;
-                module.speed = moduleSpeed(device);
-                modules.push_back(module);
-            }
-        }
+        structures.push_back(table.subspan(at, length));
         at = end + 2;
+    }
+    // The handles of the memory arrays used for something else than system memory (an array
+    // may come after its devices).
+    std::unordered_set<std::uint16_t> otherUse;
+    for (const std::span<const std::uint8_t> s : structures) {
+        if (s[0] == memoryArrayType && s.size() > arrayUseOffset &&
+            s[arrayUseOffset] >= firstOtherUse && s[arrayUseOffset] <= lastOtherUse) {
+            otherUse.insert(word(s, 2));
+        }
+    }
+    std::vector<MemoryModule> modules;
+    for (const std::span<const std::uint8_t> device : structures) {
+        if (device[0] != memoryDeviceType) {
+            continue;
+        }
+        // A ROM or Flash chip (the firmware's own, listed beside the DIMMs), or a device of
+        // an array of video, flash or cache memory, is no memory module.
+        const std::uint8_t code = device.size() > memoryTypeOffset ? device[memoryTypeOffset] : 0;
+        if (holdsFirmware(code) || (device.size() >= arrayHandleOffset + 2 &&
+                                    otherUse.count(word(device, arrayHandleOffset)) != 0)) {
+            continue;
+        }
+        if (const std::optional<std::uint64_t> capacity = moduleCapacity(device)) {
+            MemoryModule module;
+            module.capacity = *capacity;
+            module.memoryType = windowsMemoryType(code);
+            module.speed = moduleSpeed(device);
+            modules.push_back(module);
+        }
     }
     return modules;
 }
 
 std::optional<std::uint64_t> tableLengthFromEntryPoint(std::span<const std::uint8_t> entry) {
-    auto startsWith = [&](const char* anchor, std::size_t minimum) {
-        const std::size_t n = std::strlen(anchor);
-        return entry.size() >= minimum && std::memcmp(entry.data(), anchor, n) == 0;
-    };
-    if (startsWith("_SM3_", 0x10)) {
+    // Each kind of entry point by its anchor string, long enough to hold its length field.
+    const std::string_view text(reinterpret_cast<const char*>(entry.data()), entry.size());
+    if (text.starts_with("_SM3_") && entry.size() >= 0x10) {
         return dword(entry, 0x0C);
     }
-    if (startsWith("_SM_", 0x18)) {
+    if (text.starts_with("_SM_") && entry.size() >= 0x18) {
         return word(entry, 0x16);
     }
-    if (startsWith("_DMI_", 0x08)) {
+    if (text.starts_with("_DMI_") && entry.size() >= 0x08) {
         return word(entry, 0x06);
     }
     return std::nullopt;
@@ -159,13 +169,12 @@ std::optional<std::uint64_t> tableLengthFromEntryPoint(std::span<const std::uint
 namespace {
 
 // The modules of a table read whole, bounded by the length its entry point announces.
-std::vector<MemoryModule> tableModules(const std::string& text, const std::string& entryPath) {
+std::vector<MemoryModule> tableModules(const std::string& text, const SourceFolder& folder) {
     std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
                                         text.size());
-    const FileText entry = readFileText(entryPath);
-    if (entry.error == 0) {
+    if (const SourceResult<std::string> entry = folder.readText("smbios_entry_point")) {
         const std::optional<std::uint64_t> length = tableLengthFromEntryPoint(
-            {reinterpret_cast<const std::uint8_t*>(entry.text.data()), entry.text.size()});
+            {reinterpret_cast<const std::uint8_t*>(entry->data()), entry->size()});
         if (length && *length < bytes.size()) {
             bytes = bytes.first(static_cast<std::size_t>(*length));
         }
@@ -174,14 +183,14 @@ std::vector<MemoryModule> tableModules(const std::string& text, const std::strin
 }
 
 // Why neither the table nor udev's copy of it gave the modules, and what would help.
-std::string unreadableError(const std::string& tablePath, int tableError,
-                            const std::string& databasePath, int databaseError) {
-    std::string error =
-        "cannot read the SMBIOS table " + tablePath + " (" + sourceErrorText(tableError) +
-        "), and udev's decoded copy " + databasePath + " " +
-        (databaseError == 0 ? std::string("holds no memory devices")
-                            : "cannot be read (" + sourceErrorText(databaseError) + ")");
-    if (tableError == EACCES || tableError == EPERM) {
+std::string unreadableError(const std::string& tablePath, const SourceError& tableError,
+                            const std::string& databasePath,
+                            const std::optional<SourceError>& databaseError) {
+    std::string error = "cannot read the SMBIOS table " + tablePath + " (" + tableError.text() +
+                        "), and udev's decoded copy " + databasePath + " " +
+                        (!databaseError ? std::string("holds no memory devices")
+                                        : "cannot be read (" + databaseError->text() + ")");
+    if (tableError.code == EACCES || tableError.code == EPERM) {
         error += ": memory modules can only be read as root, or where systemd's udev (248 or "
                  "later) has decoded the table";
     }
@@ -190,29 +199,33 @@ std::string unreadableError(const std::string& tablePath, int tableError,
 
 } // namespace
 
-MemoryModulesResult readMemoryModules(const std::string& root) {
-    MemoryModulesResult result;
-    const std::string folder = root + "sys/firmware/dmi/tables/";
-    const FileText table = readFileText(folder + "DMI");
-    if (table.error == 0) {
-        result.modules = tableModules(table.text, folder + "smbios_entry_point");
-        return result;
+Result<std::vector<MemoryModule>> readMemoryModules(const std::string& root) {
+    const SourceFolder tables(root + "sys/firmware/dmi/tables/");
+    const SourceResult<std::string> table = tables.readText("DMI");
+    if (table) {
+        return tableModules(*table, tables);
     }
     // Only root may read the table; udev keeps what it holds for everyone.
     const std::string databasePath = udevDmiDatabase(root);
-    const FileText database = readFileText(databasePath);
-    if (database.error == 0) {
-        if (std::optional<std::vector<MemoryModule>> modules =
-                parseUdevMemoryModules(database.text)) {
-            result.modules = std::move(*modules);
-            return result;
+    const SourceResult<std::string> database = SourceFolder().readText(databasePath);
+    if (database) {
+        if (std::optional<std::vector<MemoryModule>> modules = parseUdevMemoryModules(*database)) {
+            return std::move(*modules);
+        }
+        // No memory property at all. Where udev's decoder runs at boot, that is its answer
+        // for a table with no system memory array and no memory device (a Hyper-V guest's):
+        // no modules, as root reads from the table itself.
+        if (udevDecodesMemory(root)) {
+            return std::vector<MemoryModule>{};
         }
     }
     // No table at all (many virtual machines): no modules.
-    if (table.error != ENOENT && table.error != ENOTDIR) {
-        result.error = unreadableError(folder + "DMI", table.error, databasePath, database.error);
+    if (table.error().missing()) {
+        return std::vector<MemoryModule>{};
     }
-    return result;
+    return fail(
+        unreadableError(tables.path() + "DMI", table.error(), databasePath,
+                        database ? std::nullopt : std::optional<SourceError>(database.error())));
 }
 
 std::string memoryListing(const std::vector<MemoryModule>& modules) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "result.h"
+
 namespace hwsummary::standin {
 
 struct MemoryModule {
@@ -16,14 +18,11 @@ struct MemoryModule {
     std::optional<std::uint32_t> speed; // MT/s; none when the device does not know it
 };
 
-struct MemoryModulesResult {
-    std::vector<MemoryModule> modules;
-    std::string error; // empty on success
-};
-
-// The populated Memory Devices (type 17) of an SMBIOS structure table, in table order. A
-// structure whose formatted part or string set runs past the table ends the walk, as does
-// the end-of-table structure (type 127).
+// The populated Memory Devices (type 17) of an SMBIOS structure table that are memory
+// modules, in table order: not ROM or Flash chips, nor devices of a Physical Memory Array
+// (type 16) whose Use names another purpose than system memory (video, flash, non-volatile
+// RAM, cache). A structure whose formatted part or string set runs past the table ends the
+// walk, as does the end-of-table structure (type 127).
 std::vector<MemoryModule> parseMemoryModules(std::span<const std::uint8_t> table);
 
 // The length of the structure table an SMBIOS entry point announces (the maximum length
@@ -34,10 +33,7 @@ std::optional<std::uint64_t> tableLengthFromEntryPoint(std::span<const std::uint
 // table cannot be read (it is root's alone), the same modules come from udev's database
 // under root (memory_udev.h). No table and no copy (many virtual machines) give no modules;
 // a table that cannot be read and no copy give an error that says what would help.
-MemoryModulesResult readMemoryModules(const std::string& root);
-
-// The Windows memory type code for an SMBIOS memory type byte.
-int windowsMemoryType(std::uint8_t smbiosType);
+Result<std::vector<MemoryModule>> readMemoryModules(const std::string& root);
 
 std::string memoryListing(const std::vector<MemoryModule>& modules);
 

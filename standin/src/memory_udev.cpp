@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <map>
 
+#include "memory_types.h"
+#include "source_folder.h"
 #include "sources.h"
 
 namespace hwsummary::standin {
@@ -27,14 +29,14 @@ constexpr unsigned long long maxDeviceSize = 0x7FFFFFFFull << 20;
 // no memory property at all.
 bool takeProperty(std::string_view line, std::map<unsigned, DeviceProperties>& devices) {
     constexpr std::string_view prefix = "E:MEMORY_";
-    if (line.substr(0, prefix.size()) != prefix) {
+    if (!line.starts_with(prefix)) {
         return false;
     }
     constexpr std::string_view device = "E:MEMORY_DEVICE_";
     const std::size_t equals = line.find('=');
     const std::size_t numberEnd = line.find('_', device.size());
     unsigned long long number = 0;
-    if (line.substr(0, device.size()) != device || equals == std::string_view::npos ||
+    if (!line.starts_with(device) || equals == std::string_view::npos ||
         numberEnd == std::string_view::npos || numberEnd > equals ||
         !parseUnsigned(line.substr(device.size(), numberEnd - device.size()), number) ||
         number > maxDeviceNumber) {
@@ -68,18 +70,12 @@ std::string udevDmiDatabase(const std::string& root) {
     return root + "run/udev/data/+dmi:id";
 }
 
-int windowsMemoryTypeOfName(std::string_view name) {
-    // The names of the SMBIOS memory types Windows has a code for, with their SMBIOS codes.
-    static constexpr std::pair<std::string_view, std::uint8_t> types[] = {
-        {"DDR", 0x12},  {"DDR2", 0x13}, {"DDR2 FB-DIMM", 0x14},
-        {"DDR3", 0x18}, {"FBD2", 0x19}, {"DDR4", 0x1A},
-    };
-    for (const auto& [typeName, code] : types) {
-        if (name == typeName) {
-            return windowsMemoryType(code);
-        }
-    }
-    return windowsMemoryType(0x02); // "Unknown", and every other type
+bool udevDecodesMemory(const std::string& root) {
+    // Debian and Ubuntu install udev's files under lib/udev, distributions with a merged /usr
+    // layout of their own under usr/lib/udev.
+    const SourceFolder folder(root);
+    return folder.exists("lib/udev/rules.d/70-memory.rules") ||
+           folder.exists("usr/lib/udev/rules.d/70-memory.rules");
 }
 
 std::optional<std::vector<MemoryModule>> parseUdevMemoryModules(std::string_view database) {
@@ -96,7 +92,9 @@ std::optional<std::vector<MemoryModule>> parseUdevMemoryModules(std::string_view
     }
     std::vector<MemoryModule> modules;
     for (const auto& [number, properties] : devices) {
-        if (properties.empty || !properties.size) {
+        // udev keeps no link from a device to its array, and leaves out the arrays that hold
+        // no system memory altogether: a ROM or Flash chip is known by its type alone.
+        if (properties.empty || !properties.size || holdsFirmwareOfName(properties.type)) {
             continue;
         }
         MemoryModule module;

@@ -20,13 +20,18 @@ namespace hwsummary::standin {
 // The database file under root.
 std::string udevDmiDatabase(const std::string& root);
 
-// The populated memory devices of a database file's content, in table order: those with a
-// known, non-zero size that are not marked empty. None when the database holds no memory
-// properties at all (a udev older than 248, or one that could not read the table).
-std::optional<std::vector<MemoryModule>> parseUdevMemoryModules(std::string_view database);
+// Whether udev under root decodes the table at boot: its rule for the DMI device (udev 248 and
+// later, in lib/udev/rules.d or usr/lib/udev/rules.d) is installed. Then a database without
+// memory properties is udev's word that the table holds neither a system memory array nor a
+// memory device; without the rule it says nothing.
+bool udevDecodesMemory(const std::string& root);
 
-// The Windows memory type code for the name udev gives an SMBIOS memory type, as
-// windowsMemoryType gives it for the type's code ("DDR4": 26, "Unknown": 0).
-int windowsMemoryTypeOfName(std::string_view name);
+// The populated memory modules of a database file's content, in table order: the devices
+// with a known, non-zero size that are not marked empty and are not ROM or Flash chips. A
+// database with memory properties but no device (udev writes MEMORY_ARRAY_* for each array of
+// system memory, MEMORY_DEVICE_* for each device) gives no modules: the table has an array and
+// no devices. None when the database holds no memory property at all (a udev older than 248,
+// one that could not read the table, or a table with neither; see udevDecodesMemory).
+std::optional<std::vector<MemoryModule>> parseUdevMemoryModules(std::string_view database);
 
 } // namespace hwsummary::standin

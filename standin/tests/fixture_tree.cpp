@@ -80,7 +80,7 @@ void writeServer(const std::string& root) {
 
     std::vector<Structure> structures;
     structures.push_back(structure(0, 0x18, 0x0000, {"Vendor", "1.0", "01/01/2020"}));
-    structures.push_back(structure(16, 0x17, 0x1000));
+    structures.push_back(memoryArray(0x1000, 0x03, 512u << 20, 8)); // 512 GB, 8 slots
     // Eight slots, every other one filled with a 32 GB module (past what the size word
     // holds, so in the extended size).
     for (std::uint16_t slot = 0; slot < 8; ++slot) {
@@ -284,18 +284,31 @@ Structure memoryDevice(const MemoryDevice& device, std::uint16_t handle) {
             s.set(offset, value, width);
         }
     };
-    setIfRoom(0x04, 0x1000, 2); // the memory array
-    setIfRoom(0x08, 72, 2);     // total width
-    setIfRoom(0x0A, 64, 2);     // data width
+    setIfRoom(0x04, device.array, 2); // the memory array
+    setIfRoom(0x08, 72, 2);           // total width
+    setIfRoom(0x0A, 64, 2);           // data width
     setIfRoom(0x0C, device.size, 2);
-    setIfRoom(0x0E, 0x09, 1); // form factor: DIMM
-    setIfRoom(0x10, 1, 1);    // device locator: string 1
-    setIfRoom(0x11, 2, 1);    // bank locator: string 2
+    setIfRoom(0x0E, device.formFactor, 1);
+    setIfRoom(0x10, 1, 1); // device locator: string 1
+    setIfRoom(0x11, 2, 1); // bank locator: string 2
     setIfRoom(0x12, device.smbiosType, 1);
+    setIfRoom(0x13, device.typeDetail, 2);
     setIfRoom(0x15, device.speed, 2);
     setIfRoom(0x1C, device.extendedSize, 4);
     setIfRoom(0x20, device.speed, 2); // configured speed
     setIfRoom(0x54, device.extendedSpeed, 4);
+    return s;
+}
+
+Structure memoryArray(std::uint16_t handle, std::uint8_t use, std::uint32_t maxKB,
+                      std::uint16_t devices) {
+    Structure s = structure(16, 0x17, handle);
+    s.set(0x04, 0x03, 1); // location: system board or motherboard
+    s.set(0x05, use, 1);
+    s.set(0x06, 0x03, 1); // error correction: none
+    s.set(0x07, maxKB, 4);
+    s.set(0x0B, 0xFFFE, 2); // no memory error information
+    s.set(0x0D, devices, 2);
     return s;
 }
 

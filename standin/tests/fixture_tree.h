@@ -78,8 +78,17 @@ struct MemoryDevice {
     std::uint32_t extendedSpeed = 0;
     std::uint8_t length = 0x28;
     std::string locator = "DIMM";
+    std::uint16_t array = 0x1000;      // the handle of its Physical Memory Array
+    std::uint8_t formFactor = 0x09;    // DIMM; 0x05 Chip
+    std::uint16_t typeDetail = 0x0080; // Synchronous; bit 12 Non-volatile
 };
 Structure memoryDevice(const MemoryDevice& device, std::uint16_t handle);
+
+// A Physical Memory Array (type 16) of SMBIOS 2.7 and later (0x17 bytes) on the system board:
+// its Use (0x03 system memory, 0x05 flash memory), error correction none, the most it holds
+// in KB and its number of device slots.
+Structure memoryArray(std::uint16_t handle, std::uint8_t use, std::uint32_t maxKB,
+                      std::uint16_t devices);
 
 // The bytes of structures one after another, and an end-of-table structure when asked.
 std::vector<std::uint8_t> table(const std::vector<Structure>& structures, bool endOfTable = true);

@@ -6,6 +6,7 @@
 
 #include "answer.h"
 #include "fixture_tree.h"
+#include "listing.h"
 #include "powershell/commands.h"
 #include "sources.h"
 
@@ -127,8 +128,8 @@ TEST(MachineListings, AnswerEachQueryOfEachFixtureMachine) {
         ::setenv("HWSUMMARY_STANDIN_ROOT", root.path().c_str(), 1);
         const Answer answer = answerCommand(c.command);
         ::unsetenv("HWSUMMARY_STANDIN_ROOT");
-        EXPECT_EQ(answer.error, "");
-        EXPECT_EQ(answer.listing, crlf(c.listing));
+        ASSERT_TRUE(answer.ok()) << answer.error();
+        EXPECT_EQ(*answer, crlf(c.listing));
     }
 }
 
@@ -147,13 +148,13 @@ TEST(MachineListings, ServerMemoryListsTheFilledSlotsOnly) {
     ::setenv("HWSUMMARY_STANDIN_ROOT", root.path().c_str(), 1);
     const Answer answer = answerCommand(memoryCommand);
     ::unsetenv("HWSUMMARY_STANDIN_ROOT");
-    ASSERT_EQ(answer.error, "");
+    ASSERT_TRUE(answer.ok()) << answer.error();
     // Four 32 GB modules (in the extended size field) among eight slots.
-    EXPECT_EQ(occurrences(answer.listing, "Capacity         : 34359738368\r\n"
-                                          "MemoryType       : 26\r\n"
-                                          "Speed            : 2666\r\n"),
+    EXPECT_EQ(occurrences(*answer, "Capacity         : 34359738368\r\n"
+                                   "MemoryType       : 26\r\n"
+                                   "Speed            : 2666\r\n"),
               4u);
-    EXPECT_EQ(occurrences(answer.listing, "Capacity"), 4u);
+    EXPECT_EQ(occurrences(*answer, "Capacity"), 4u);
 }
 
 TEST(Answers, OnlyTheThreeCommandTextsByteForByte) {
@@ -161,8 +162,8 @@ TEST(Answers, OnlyTheThreeCommandTextsByteForByte) {
                                    std::string("get-wmiobject -class win32_processor"),
                                    std::string(diskCommand.substr(1))}) {
         const Answer answer = answerCommand(bad);
-        EXPECT_NE(answer.error, "") << bad;
-        EXPECT_EQ(answer.listing, "") << bad;
+        ASSERT_FALSE(answer.ok()) << bad;
+        EXPECT_NE(answer.error(), "") << bad;
     }
 }
 
@@ -173,11 +174,11 @@ TEST(Answers, SourcesThatCannotBeReadAreAnError) {
     const Answer disk = answerCommand(diskCommand);
     const Answer memory = answerCommand(memoryCommand);
     ::unsetenv("HWSUMMARY_STANDIN_ROOT");
-    EXPECT_NE(cpu.error, "");
-    EXPECT_NE(disk.error, "");
+    EXPECT_FALSE(cpu.ok());
+    EXPECT_FALSE(disk.ok());
     // No firmware table is not an error: many machines have none.
-    EXPECT_EQ(memory.error, "");
-    EXPECT_EQ(memory.listing, "");
+    ASSERT_TRUE(memory.ok()) << memory.error();
+    EXPECT_EQ(*memory, "");
 }
 
 TEST(FormatList, PadsLabelsToTheLongestAndSeparatesObjects) {
@@ -199,6 +200,40 @@ TEST(SourceRoot, DefaultsToTheMachinesOwnRoot) {
     EXPECT_EQ(sourceRoot(), std::string(cwd) + (std::string_view(cwd) == "/" ? "" : "/"));
     std::free(cwd);
     ::unsetenv("HWSUMMARY_STANDIN_ROOT");
+}
+
+TEST(FormatList, NoControlCharacterLeavesALabelOrValueRaw) {
+    const std::string r = "\xEF\xBF\xBD"; // U+FFFD
+    const std::pair<std::string, std::string> cases[] = {
+        {"Model\nSize : 99999999999999999", "Model" + r + "Size : 99999999999999999"},
+        {"a\r\nb", "a" + r + r + "b"},
+        {"\x1B[2J\x1B]0;title\x07", r + "[2J" + r + "]0;title" + r},
+        {std::string("nul\0tab\tdel\x7F", 12), "nul" + r + "tab" + r + "del" + r},
+        {"C1 \xC2\x9B"
+         "2J and NEL \xC2\x85",
+         "C1 " + r + "2J and NEL " + r},
+        // Printable text and well-formed UTF-8 pass unchanged, up to U+10FFFF.
+        {"Café\xC2\xA0中文 \xF0\x9F\x98\x80 \xED\x9F\xBF \xF4\x8F\xBF\xBF",
+         "Café\xC2\xA0中文 \xF0\x9F\x98\x80 \xED\x9F\xBF \xF4\x8F\xBF\xBF"},
+        // A brand string with 8-bit CSIs (0x9B), as a hypervisor may set it: no raw byte left.
+        {"A\x9B"
+         "1;31mRED\x9B?1049h\x9B"
+         "2J",
+         "A" + r + "1;31mRED" + r + "?1049h" + r + "2J"},
+        // Bytes that are not UTF-8: one U+FFFD for each maximal subpart of a sequence.
+        {"\x80\xBF \xFF\xFE", r + r + " " + r + r},         // continuations alone, no lead byte
+        {"\xC0\xAF \xE0\x80\xAF", r + r + " " + r + r + r}, // overlong forms of "/"
+        {"\xED\xA0\x80", r + r + r},                        // a surrogate
+        {"\xF4\x90\x80\x80 \xF5", r + r + r + r + " " + r}, // past U+10FFFF
+        {"\xE2\x82 x \xF0\x9F\x98", r + " x " + r},         // cut short: one each
+        {"end \xE2\x82", "end " + r},
+    };
+    for (const auto& [value, shown] : cases) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(formatList({{{"Name", value}}}), "\r\n\r\nName : " + shown + "\r\n\r\n\r\n");
+    }
+    EXPECT_EQ(formatList({{{"A\nB", "1"}, {"C", "2"}}}),
+              "\r\n\r\nA" + r + "B : 1\r\nC" + std::string(r.size() + 1, ' ') + " : 2\r\n\r\n\r\n");
 }
 
 } // namespace

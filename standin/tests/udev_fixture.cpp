@@ -4,20 +4,29 @@
 // /sys/devices/virtual/dmi/id are those `udevadm info` shows for it: the kernel's MODALIAS
 // and udev's decoded memory properties MEMORY_ARRAY_* and MEMORY_DEVICE_<n>_*, with
 // MEMORY_DEVICE_<n>_PRESENT=0 for an empty slot and a key left out where the table leaves a
-// value unknown.
+// value unknown. As systemd's dmi_memory_id decodes the table: MEMORY_ARRAY_LOCATION and
+// _EC_TYPE for a Physical Memory Array whose Use is system memory (none for other arrays),
+// the devices numbered over the whole table whatever their array, and
+// MEMORY_ARRAY_NUM_DEVICES only where the table has a memory device.
 #include "udev_fixture.h"
 
 #include "fixture_tree.h"
 
 namespace hwsummary::standin::fixture {
 
-std::string udevDmiContent(const std::vector<UdevMemoryDevice>& devices) {
+std::string udevDmiContent(const std::vector<UdevMemoryDevice>& devices, bool systemMemoryArray) {
     std::string out = "I:2010156\n"
                       "E:MODALIAS=dmi:bvnVendor:bvr1.0:bd01/01/2020:svnMaker:pnMachine:\n"
-                      "E:ID_VENDOR=Maker\n"
-                      "E:MEMORY_ARRAY_LOCATION=System Board Or Motherboard\n"
-                      "E:MEMORY_ARRAY_NUM_DEVICES=" +
-                      std::to_string(devices.size()) + "\n";
+                      "E:ID_VENDOR=Maker\n";
+    // udev decodes only the arrays whose Use is system memory, and counts the devices only
+    // where there is one.
+    if (systemMemoryArray) {
+        out += "E:MEMORY_ARRAY_LOCATION=System Board Or Motherboard\n"
+               "E:MEMORY_ARRAY_EC_TYPE=None\n";
+    }
+    if (!devices.empty()) {
+        out += "E:MEMORY_ARRAY_NUM_DEVICES=" + std::to_string(devices.size()) + "\n";
+    }
     for (std::size_t n = 0; n < devices.size(); ++n) {
         const std::string prefix = "E:MEMORY_DEVICE_" + std::to_string(n) + "_";
         for (const auto& [key, value] : devices[n].properties) {
@@ -28,8 +37,9 @@ std::string udevDmiContent(const std::vector<UdevMemoryDevice>& devices) {
     return out;
 }
 
-void writeUdevDmi(const std::string& root, const std::vector<UdevMemoryDevice>& devices) {
-    writeFile(root, "run/udev/data/+dmi:id", udevDmiContent(devices));
+void writeUdevDmi(const std::string& root, const std::vector<UdevMemoryDevice>& devices,
+                  bool systemMemoryArray) {
+    writeFile(root, "run/udev/data/+dmi:id", udevDmiContent(devices, systemMemoryArray));
 }
 
 bool writeMachineUdevDmi(const std::string& kind, const std::string& root) {

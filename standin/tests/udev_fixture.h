@@ -15,11 +15,14 @@ struct UdevMemoryDevice {
 };
 
 // The database file's content for these devices, numbered from 0 in the order given, with
-// the properties udev keeps for every DMI device around them.
-std::string udevDmiContent(const std::vector<UdevMemoryDevice>& devices);
+// the properties udev keeps for every DMI device around them, and the properties of the
+// table's array of system memory where it has one.
+std::string udevDmiContent(const std::vector<UdevMemoryDevice>& devices,
+                           bool systemMemoryArray = true);
 
 // Writes that content to root + "run/udev/data/+dmi:id".
-void writeUdevDmi(const std::string& root, const std::vector<UdevMemoryDevice>& devices);
+void writeUdevDmi(const std::string& root, const std::vector<UdevMemoryDevice>& devices,
+                  bool systemMemoryArray = true);
 
 // The database of the fixture machine of that kind ("server" and "laptop" have one, decoded
 // from their own tables); false for a machine without one.
