@@ -25,7 +25,6 @@
 
 #include "cpu_names.h"
 #include "fuzz_model.h"
-#include "processors.h"
 
 namespace {
 

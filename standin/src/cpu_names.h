@@ -24,4 +24,8 @@ constexpr std::size_t maxCpuInfoBytes = std::size_t{64} << 20;
 std::vector<std::string> packageNames(const std::string& root,
                                       const std::vector<PackageCpus>& packages);
 
+// The name the kernel's /proc/cpuinfo gives CPU number `cpu`, or one built from what it
+// does give (the implementer and part numbers on ARM); "" when it tells nothing.
+std::string cpuName(std::string_view cpuinfo, unsigned cpu);
+
 } // namespace hwsummary::standin

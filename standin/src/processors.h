@@ -2,7 +2,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "cpu_topology.h"
@@ -25,13 +24,6 @@ struct ProcessorsResult {
 // them from root/proc/cpuinfo. Packages come in the order of their lowest CPU number. Where
 // the firmware describes no packages (a device tree of CPU clusters), all CPUs are one.
 ProcessorsResult readProcessors(const std::string& root);
-
-// The name the kernel's /proc/cpuinfo gives CPU number `cpu`, or one built from what it
-// does give (the implementer and part numbers on ARM); "" when it tells nothing.
-std::string cpuName(std::string_view cpuinfo, unsigned cpu);
-
-// "ARM Cortex-A76" and the like from the implementer and part numbers of an ARM CPU.
-std::string armCpuName(unsigned long implementer, unsigned long part);
 
 std::string processorListing(const std::vector<Processor>& processors);
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "cpu_machine.h"
+#include "cpu_names.h"
 #include "fixture_tree.h"
 #include "processors.h"
 
