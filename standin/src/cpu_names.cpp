@@ -19,8 +19,9 @@ namespace {
 // What a key of /proc/cpuinfo tells of a CPU's name.
 enum class KeyRole {
     model,       // the whole name
-    implementer, // ARM's implementer and part numbers, named by the ARM tables
+    implementer, // ARM's implementer, part and variant numbers, named by the ARM tables
     part,
+    variant,
     lastResort, // the models of other architectures, then the instruction set and the vendor
     x86Vendor,  // a last resort too; with a model name in the first block, the file is x86's
 };
@@ -35,12 +36,12 @@ struct NameKey {
 // ("uarch"), older ARM kernels' own line ("Processor"), then the instruction set and the
 // vendor.
 constexpr NameKey nameKeys[] = {
-    {"model name", KeyRole::model},     {"CPU implementer", KeyRole::implementer},
-    {"CPU part", KeyRole::part},        {"Model Name", KeyRole::lastResort},
-    {"cpu model", KeyRole::lastResort}, {"cpu", KeyRole::lastResort},
-    {"uarch", KeyRole::lastResort},     {"Processor", KeyRole::lastResort},
-    {"isa", KeyRole::lastResort},       {"vendor_id", KeyRole::x86Vendor},
-    {"vendor", KeyRole::lastResort}};
+    {"model name", KeyRole::model},      {"CPU implementer", KeyRole::implementer},
+    {"CPU part", KeyRole::part},         {"CPU variant", KeyRole::variant},
+    {"Model Name", KeyRole::lastResort}, {"cpu model", KeyRole::lastResort},
+    {"cpu", KeyRole::lastResort},        {"uarch", KeyRole::lastResort},
+    {"Processor", KeyRole::lastResort},  {"isa", KeyRole::lastResort},
+    {"vendor_id", KeyRole::x86Vendor},   {"vendor", KeyRole::lastResort}};
 constexpr std::size_t keyCount = std::size(nameKeys);
 
 // The row of the first key with that role.
@@ -243,7 +244,12 @@ std::string nameFromFields(const NameFields& cpu, const NameFields& shared) {
     unsigned long partNumber = 0;
     if (implementer != nullptr && part != nullptr && parseNumber(*implementer, implementerNumber) &&
         parseNumber(*part, partNumber)) {
-        return armCpuName(implementerNumber, partNumber);
+        const std::string* variant = get(keyOf(KeyRole::variant));
+        unsigned long variantNumber = 0;
+        const bool hasVariant =
+            variant != nullptr && parseNumber(*variant, variantNumber) && variantNumber <= 0xf;
+        return armCpuName(implementerNumber, partNumber,
+                          hasVariant ? static_cast<int>(variantNumber) : anyVariant);
     }
     for (std::size_t key = 0; key < keyCount; ++key) {
         const KeyRole role = nameKeys[key].role;

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "arm_cores.h"
 #include "cpu_machine.h"
 #include "cpu_names.h"
 #include "fixture_tree.h"
@@ -51,8 +53,14 @@ TEST(CpuName, FromWhatEachArchitectureGives) {
          "CPU variant\t: 0x3\nCPU part\t: 0xd0c\nCPU revision\t: 1\n\n",
          0, "ARM Neoverse-N1"},
         {"arm64, a part of another vendor",
-         "processor\t: 0\nCPU implementer\t: 0x51\nCPU part\t: 0x803\n\n", 0,
-         "Qualcomm part 0x803"},
+         "processor\t: 0\nCPU implementer\t: 0x48\nCPU architecture: 8\nCPU variant\t: 0x1\n"
+         "CPU part\t: 0xd01\nCPU revision\t: 0\n\n",
+         0, "HiSilicon Kunpeng 920"},
+        {"arm64, a part told apart by its variant",
+         "processor\t: 0\nCPU implementer\t: 0x50\nCPU variant\t: 0x3\nCPU part\t: 0x000\n\n", 0,
+         "Ampere eMAG"},
+        {"arm64, an unknown part of a known vendor",
+         "processor\t: 0\nCPU implementer\t: 0x51\nCPU part\t: 0x0ff\n\n", 0, "Qualcomm part 0xff"},
         {"arm64, an unknown implementer",
          "processor\t: 0\nCPU implementer\t: 0x99\nCPU part\t: 0x001\n\n", 0,
          "CPU implementer 0x99 part 0x1"},
@@ -78,6 +86,52 @@ TEST(CpuName, FromWhatEachArchitectureGives) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(cpuName(c.cpuinfo, c.cpu), c.name) << c.what;
+    }
+}
+
+// The cores of every vendor whose ARM machines people run Linux on: a row each, and the forms
+// for what the table does not know.
+TEST(ArmCpuName, EachVendorsCores) {
+    struct Case {
+        unsigned long implementer;
+        unsigned long part;
+        int variant;
+        const char* name;
+    };
+    const Case cases[] = {
+        {0x41, 0xd08, anyVariant, "ARM Cortex-A72"}, // Raspberry Pi 4 (Broadcom's chip)
+        {0x41, 0xd4f, 0, "ARM Neoverse-V2"},         // NVIDIA Grace
+        {0x42, 0x100, anyVariant, "Broadcom Brahma-B53"},
+        {0x43, 0x0af, 1, "Cavium ThunderX2 99XX"},
+        {0x43, 0x0b8, 0xa, "Marvell ThunderX3 T110"},
+        {0x46, 0x001, 1, "Fujitsu A64FX"},
+        {0x48, 0xd02, anyVariant, "HiSilicon TaiShan v120"},
+        {0x4e, 0x004, anyVariant, "NVIDIA Carmel"},
+        {0x50, 0x000, 1, "APM X-Gene"}, // an X-Gene 2: only variant 3 is eMAG
+        {0x50, 0x000, anyVariant, "APM X-Gene"},
+        {0x51, 0x001, anyVariant, "Qualcomm Oryon"},
+        {0x51, 0xc00, anyVariant, "Qualcomm Falkor"},
+        {0x53, 0x001, 4, "Samsung Exynos M1"},
+        {0x61, 0x029, anyVariant, "Apple M1 Max Firestorm"},
+        {0x6d, 0xd49, 0, "Microsoft Azure Cobalt 100"},
+        {0x70, 0x662, 1, "Phytium FTC662"},
+        {0xc0, 0xac3, anyVariant, "Ampere AmpereOne"},
+        {0x56, 0x584, anyVariant, "Marvell part 0x584"},
+        {0x99, 0x001, anyVariant, "CPU implementer 0x99 part 0x1"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(armCpuName(c.implementer, c.part, c.variant), c.name);
+    }
+    // Every row can be reached: none comes after a row of the same part and variant, or
+    // after the part's row for any variant.
+    for (const ArmImplementer& implementer : armImplementers()) {
+        std::set<std::pair<unsigned, int>> seen;
+        for (const ArmPart& part : implementer.parts) {
+            EXPECT_FALSE(seen.contains({part.number, anyVariant}))
+                << implementer.vendor << " " << part.name;
+            EXPECT_TRUE(seen.emplace(part.number, part.variant).second)
+                << implementer.vendor << " " << part.name;
+        }
     }
 }
 
