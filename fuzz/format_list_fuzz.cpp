@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "fuzz_model.h"
-#include "sources.h"
+#include "listing.h"
 
 namespace {
 

@@ -8,32 +8,46 @@
 
 namespace hwsummary::standin {
 
-Answer answerCommand(std::string_view command) {
-    Answer answer;
-    const std::string root = sourceRoot();
-    if (command == cpuCommand) {
-        ProcessorsResult result = readProcessors(root);
-        answer.error = std::move(result.error);
-        if (answer.error.empty()) {
-            answer.listing = processorListing(result.processors);
-        }
-    } else if (command == memoryCommand) {
-        MemoryModulesResult result = readMemoryModules(root);
-        answer.error = std::move(result.error);
-        if (answer.error.empty()) {
-            answer.listing = memoryListing(result.modules);
-        }
-    } else if (command == diskCommand) {
-        DisksResult result = readDisks(root);
-        answer.error = std::move(result.error);
-        if (answer.error.empty()) {
-            answer.listing = diskListing(result.disks);
-        }
-    } else {
-        answer.error = "unsupported command text; this stand-in answers only the three "
-                       "hwsummary queries";
+namespace {
+
+// The listing of what a reader found, or its error.
+template <typename T> Answer listed(Result<T> read, std::string (*listing)(const T&)) {
+    if (!read) {
+        return fail(read.error());
     }
-    return answer;
+    return listing(*read);
+}
+
+// Each command text the stand-in answers, and how.
+struct Query {
+    std::string_view command;
+    Answer (*answer)(const std::string& root);
+};
+
+constexpr Query queries[] = {
+    {cpuCommand,
+     [](const std::string& root) -> Answer {
+         ProcessorsResult read = readProcessors(root);
+         if (!read.error.empty()) {
+             return fail(std::move(read.error));
+         }
+         return processorListing(read.processors);
+     }},
+    {memoryCommand,
+     [](const std::string& root) { return listed(readMemoryModules(root), memoryListing); }},
+    {diskCommand, [](const std::string& root) { return listed(readDisks(root), diskListing); }},
+};
+
+} // namespace
+
+Answer answerCommand(std::string_view command) {
+    for (const Query& query : queries) {
+        if (command == query.command) {
+            return query.answer(sourceRoot());
+        }
+    }
+    return fail("unsupported command text; this stand-in answers only the three hwsummary "
+                "queries");
 }
 
 } // namespace hwsummary::standin

@@ -4,12 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "result.h"
+
 namespace hwsummary::standin {
 
-struct Answer {
-    std::string listing;
-    std::string error; // empty on success
-};
+// The listing for standard output, or the text of the error line.
+using Answer = Result<std::string>;
 
 // Answers one of the three command texts, byte for byte, from the sources under
 // sourceRoot(). Any other text is an error.

@@ -14,11 +14,10 @@ constexpr std::size_t modelWords = 20;
 // The ATA Information page: a 4-byte header, SAT's vendor, product and revision, the device
 // signature and command code, then the IDENTIFY data.
 constexpr std::size_t pageIdentifyOffset = 60;
-// A source's text; "" when it cannot be read (readFileText's rules: no FIFO is waited on,
-// nothing but a regular file of bounded size is read).
-std::string readSource(const std::string& path) {
-    FileText file = readFileText(path);
-    return file.error == 0 ? std::move(file.text) : std::string();
+// A source's text; "" when it cannot be read.
+std::string readSource(const SourceFolder& sources, const std::string& path) {
+    SourceResult<std::string> text = sources.readText(path);
+    return text ? std::move(*text) : std::string();
 }
 
 // The model from its 40 characters, each word's high byte first; "" unless printable ASCII.
@@ -128,16 +127,17 @@ std::string modelFromIdentifyWords(std::string_view text) {
     return modelFromCharacters(characters);
 }
 
-std::string fullAtaModel(const std::string& scsiDevice, std::string_view shortModel) {
+std::string fullAtaModel(const SourceFolder& sources, const std::string& scsiDevice,
+                         std::string_view shortModel) {
     auto fits = [shortModel](const std::string& model) {
         return !model.empty() && model.compare(0, shortModel.size(), shortModel) == 0;
     };
-    std::string model = modelFromAtaInformationPage(readSource(scsiDevice + "/vpd_pg89"));
+    std::string model = modelFromAtaInformationPage(readSource(sources, scsiDevice + "/vpd_pg89"));
     if (fits(model)) {
         return model;
     }
     for (const std::string& path : identifyPaths(scsiDevice)) {
-        model = modelFromIdentifyWords(readSource(path));
+        model = modelFromIdentifyWords(readSource(sources, path));
         if (fits(model)) {
             return model;
         }

@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "ata_model.h"
+#include "listing.h"
+#include "source_folder.h"
 #include "sources.h"
 
 namespace hwsummary::standin {
@@ -138,7 +140,7 @@ bool underUsbOrStorageNetwork(std::string_view path, std::string_view devicesFol
 // Whether the SCSI device at `scsiDevice` (".../hostN/targetN:C:T/N:C:T:L") is presented by a
 // hardware RAID controller, whose driver names its SCSI host (hostN/scsi_host/hostN/proc_name).
 // Its logical drives' rotational flag is the controller's answer, not a drive's.
-bool onRaidController(const std::string& scsiDevice) {
+bool onRaidController(const SourceFolder& blocks, const std::string& scsiDevice) {
     const std::size_t target = scsiDevice.rfind("/target");
     const std::size_t host = scsiDevice.rfind("/host", target);
     if (target == std::string::npos || host == std::string::npos) {
@@ -146,7 +148,8 @@ bool onRaidController(const std::string& scsiDevice) {
     }
     const std::string hostFolder = scsiDevice.substr(0, target);
     const std::string hostName = hostFolder.substr(host + 1);
-    const std::string driver = readAttribute(hostFolder + "/scsi_host/" + hostName + "/proc_name");
+    const std::string driver =
+        blocks.readValue(hostFolder + "/scsi_host/" + hostName + "/proc_name");
     for (const std::string_view raid :
          {"megaraid_sas", "hpsa", "aacraid", "smartpqi", "arcmsr", "3w-9xxx", "3w-sas"}) {
         if (driver == raid) {
@@ -168,7 +171,7 @@ BlockEntry blockEntry(const std::string& blockFolder, const std::string& name) {
 }
 
 // Whether a block device is a disk that hardware backs and hwsummary lists.
-bool isPhysicalDisk(const BlockEntry& block, const std::string& root) {
+bool isPhysicalDisk(const SourceFolder& blocks, const BlockEntry& block, const std::string& root) {
     if (!isKernelDiskName(block.name) || excludedByName(block.name)) {
         return false;
     }
@@ -179,27 +182,27 @@ bool isPhysicalDisk(const BlockEntry& block, const std::string& root) {
         return false;
     }
     // The paths of a multipath NVMe namespace (nvme0c0n1) stand behind nvme0n1.
-    if (readAttribute(block.entry + "/hidden") == "1") {
+    if (blocks.readValue(block.name + "/hidden") == "1") {
         return false;
     }
     // An optical drive under another name: SCSI peripheral type 5.
-    return readAttribute(block.entry + "/device/type") != "5";
+    return blocks.readValue(block.name + "/device/type") != "5";
 }
 
 // The disk's size in bytes: its count of 512-byte sectors (whatever its logical block size).
 // 0 for no medium (an empty card reader), and for a count whose bytes no 64-bit size holds,
 // which no real disk has.
-std::uint64_t diskBytes(const BlockEntry& block) {
+std::uint64_t diskBytes(const SourceFolder& blocks, const BlockEntry& block) {
     unsigned long long sectors = 0;
-    if (!parseUnsigned(readAttribute(block.entry + "/size"), sectors) ||
+    if (!parseUnsigned(blocks.readValue(block.name + "/size"), sectors) ||
         sectors > UINT64_MAX / 512) {
         return 0;
     }
     return sectors * 512;
 }
 
-std::string mediaType(const BlockEntry& block, const std::string& root, std::string_view vendor,
-                      std::string_view model) {
+std::string mediaType(const SourceFolder& blocks, const BlockEntry& block, const std::string& root,
+                      std::string_view vendor, std::string_view model) {
     if (startsWith(block.name, "nvme")) {
         return "SSD";
     }
@@ -209,31 +212,32 @@ std::string mediaType(const BlockEntry& block, const std::string& root, std::str
     const std::string transportPath = block.devicePath + " " + block.deviceLink;
     if (isVirtualDisk(transportPath, vendor, model) ||
         underUsbOrStorageNetwork(block.devicePath, root + "sys/devices/") ||
-        onRaidController(block.deviceLink)) {
+        onRaidController(blocks, block.deviceLink)) {
         return "Unspecified";
     }
-    const std::string rotational = readAttribute(block.entry + "/queue/rotational");
+    const std::string rotational = blocks.readValue(block.name + "/queue/rotational");
     return rotational == "0" ? "SSD" : rotational == "1" ? "HDD" : "Unspecified";
 }
 
-PhysicalDisk describeDisk(const BlockEntry& block, const std::string& root, std::uint64_t size) {
+PhysicalDisk describeDisk(const SourceFolder& blocks, const BlockEntry& block,
+                          const std::string& root, std::uint64_t size) {
     PhysicalDisk disk;
     disk.kernelName = block.name;
     disk.size = size;
-    const std::string vendor = readAttribute(block.entry + "/device/vendor");
-    std::string model = readAttribute(block.entry + "/device/model");
+    const std::string vendor = blocks.readValue(block.name + "/device/vendor");
+    std::string model = blocks.readValue(block.name + "/device/model");
     if (!model.empty() && !block.deviceLink.empty()) {
         // A SATA drive's model cut to 16 characters: its whole model where the kernel has it.
-        std::string full = fullAtaModel(block.deviceLink, model);
+        std::string full = fullAtaModel(blocks, block.deviceLink, model);
         if (!full.empty()) {
             model = std::move(full);
         }
     } else if (model.empty()) {
-        model = readAttribute(block.entry + "/device/name"); // SD cards and eMMC chips
+        model = blocks.readValue(block.name + "/device/name"); // SD cards and eMMC chips
     }
     disk.friendlyName =
         friendlyName(block.name, block.devicePath + " " + block.deviceLink, vendor, model);
-    disk.mediaType = mediaType(block, root, vendor, model);
+    disk.mediaType = mediaType(blocks, block, root, vendor, model);
     return disk;
 }
 
@@ -278,27 +282,26 @@ bool naturalLess(const std::string& a, const std::string& b) {
     return a.size() - i < b.size() - j;
 }
 
-DisksResult readDisks(const std::string& root) {
-    DisksResult result;
-    const std::string blockFolder = root + "sys/block";
-    FolderNames folder = listFolder(blockFolder);
-    if (folder.error != 0) {
-        result.error =
-            "cannot read the block devices in " + blockFolder + ": " + std::strerror(folder.error);
-        return result;
+Result<std::vector<PhysicalDisk>> readDisks(const std::string& root) {
+    const SourceFolder blocks(root + "sys/block");
+    SourceResult<std::vector<std::string>> names = blocks.list();
+    if (!names) {
+        return fail("cannot read the block devices in " + root +
+                    "sys/block: " + names.error().text());
     }
-    std::sort(folder.names.begin(), folder.names.end(), naturalLess);
-    for (const std::string& name : folder.names) {
-        const BlockEntry block = blockEntry(blockFolder, name);
-        if (!isPhysicalDisk(block, root)) {
+    std::sort(names->begin(), names->end(), naturalLess);
+    std::vector<PhysicalDisk> disks;
+    for (const std::string& name : *names) {
+        const BlockEntry block = blockEntry(root + "sys/block", name);
+        if (!isPhysicalDisk(blocks, block, root)) {
             continue;
         }
-        const std::uint64_t size = diskBytes(block);
+        const std::uint64_t size = diskBytes(blocks, block);
         if (size != 0) {
-            result.disks.push_back(describeDisk(block, root, size));
+            disks.push_back(describeDisk(blocks, block, root, size));
         }
     }
-    return result;
+    return disks;
 }
 
 std::string diskListing(const std::vector<PhysicalDisk>& disks) {

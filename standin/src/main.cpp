@@ -44,11 +44,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     const hwsummary::standin::Answer answer = hwsummary::standin::answerCommand(argv[2]);
-    if (!answer.error.empty()) {
-        std::fprintf(stderr, "powershell: %s\n", answer.error.c_str());
+    if (!answer) {
+        std::fprintf(stderr, "powershell: %s\n", answer.error().c_str());
         return 1;
     }
-    if (const int error = writeListing(answer.listing); error != 0) {
+    if (const int error = writeListing(*answer); error != 0) {
         std::fprintf(stderr, "powershell: cannot write the listing to standard output: %s\n",
                      std::strerror(error));
         return 1;

@@ -3,7 +3,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "listing.h"
+#include "memory_types.h"
 #include "memory_udev.h"
+#include "source_folder.h"
 #include "sources.h"
 
 namespace hwsummary::standin {
@@ -79,25 +82,6 @@ std::optional<std::uint32_t> moduleSpeed(std::span<const std::uint8_t> device) {
 
 } // namespace
 
-int windowsMemoryType(std::uint8_t smbiosType) {
-    switch (smbiosType) {
-    case 0x12: // DDR
-        return 20;
-    case 0x13: // DDR2
-        return 21;
-    case 0x14: // DDR2 FB-DIMM
-        return 22;
-    case 0x18: // DDR3
-        return 24;
-    case 0x19: // FBD2
-        return 25;
-    case 0x1A: // DDR4
-        return 26;
-    default:
-        return 0;
-    }
-}
-
 std::vector<MemoryModule> parseMemoryModules(std::span<const std::uint8_t> table) {
     std::vector<MemoryModule> modules;
     std::size_t at = 0;
@@ -159,13 +143,12 @@ std::optional<std::uint64_t> tableLengthFromEntryPoint(std::span<const std::uint
 namespace {
 
 // The modules of a table read whole, bounded by the length its entry point announces.
-std::vector<MemoryModule> tableModules(const std::string& text, const std::string& entryPath) {
+std::vector<MemoryModule> tableModules(const std::string& text, const SourceFolder& folder) {
     std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
                                         text.size());
-    const FileText entry = readFileText(entryPath);
-    if (entry.error == 0) {
+    if (const SourceResult<std::string> entry = folder.readText("smbios_entry_point")) {
         const std::optional<std::uint64_t> length = tableLengthFromEntryPoint(
-            {reinterpret_cast<const std::uint8_t*>(entry.text.data()), entry.text.size()});
+            {reinterpret_cast<const std::uint8_t*>(entry->data()), entry->size()});
         if (length && *length < bytes.size()) {
             bytes = bytes.first(static_cast<std::size_t>(*length));
         }
@@ -174,14 +157,14 @@ std::vector<MemoryModule> tableModules(const std::string& text, const std::strin
 }
 
 // Why neither the table nor udev's copy of it gave the modules, and what would help.
-std::string unreadableError(const std::string& tablePath, int tableError,
-                            const std::string& databasePath, int databaseError) {
-    std::string error =
-        "cannot read the SMBIOS table " + tablePath + " (" + sourceErrorText(tableError) +
-        "), and udev's decoded copy " + databasePath + " " +
-        (databaseError == 0 ? std::string("holds no memory devices")
-                            : "cannot be read (" + sourceErrorText(databaseError) + ")");
-    if (tableError == EACCES || tableError == EPERM) {
+std::string unreadableError(const std::string& tablePath, const SourceError& tableError,
+                            const std::string& databasePath,
+                            const std::optional<SourceError>& databaseError) {
+    std::string error = "cannot read the SMBIOS table " + tablePath + " (" + tableError.text() +
+                        "), and udev's decoded copy " + databasePath + " " +
+                        (!databaseError ? std::string("holds no memory devices")
+                                        : "cannot be read (" + databaseError->text() + ")");
+    if (tableError.code == EACCES || tableError.code == EPERM) {
         error += ": memory modules can only be read as root, or where systemd's udev (248 or "
                  "later) has decoded the table";
     }
@@ -190,29 +173,27 @@ std::string unreadableError(const std::string& tablePath, int tableError,
 
 } // namespace
 
-MemoryModulesResult readMemoryModules(const std::string& root) {
-    MemoryModulesResult result;
-    const std::string folder = root + "sys/firmware/dmi/tables/";
-    const FileText table = readFileText(folder + "DMI");
-    if (table.error == 0) {
-        result.modules = tableModules(table.text, folder + "smbios_entry_point");
-        return result;
+Result<std::vector<MemoryModule>> readMemoryModules(const std::string& root) {
+    const SourceFolder tables(root + "sys/firmware/dmi/tables/");
+    const SourceResult<std::string> table = tables.readText("DMI");
+    if (table) {
+        return tableModules(*table, tables);
     }
     // Only root may read the table; udev keeps what it holds for everyone.
     const std::string databasePath = udevDmiDatabase(root);
-    const FileText database = readFileText(databasePath);
-    if (database.error == 0) {
-        if (std::optional<std::vector<MemoryModule>> modules =
-                parseUdevMemoryModules(database.text)) {
-            result.modules = std::move(*modules);
-            return result;
+    const SourceResult<std::string> database = SourceFolder().readText(databasePath);
+    if (database) {
+        if (std::optional<std::vector<MemoryModule>> modules = parseUdevMemoryModules(*database)) {
+            return std::move(*modules);
         }
     }
     // No table at all (many virtual machines): no modules.
-    if (table.error != ENOENT && table.error != ENOTDIR) {
-        result.error = unreadableError(folder + "DMI", table.error, databasePath, database.error);
+    if (table.error().missing()) {
+        return std::vector<MemoryModule>{};
     }
-    return result;
+    return fail(
+        unreadableError(tables.path() + "DMI", table.error(), databasePath,
+                        database ? std::nullopt : std::optional<SourceError>(database.error())));
 }
 
 std::string memoryListing(const std::vector<MemoryModule>& modules) {

@@ -8,17 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "result.h"
+
 namespace hwsummary::standin {
 
 struct MemoryModule {
     std::uint64_t capacity = 0;         // bytes
     int memoryType = 0;                 // the code Windows reports (26 for DDR4, 0 unknown)
     std::optional<std::uint32_t> speed; // MT/s; none when the device does not know it
-};
-
-struct MemoryModulesResult {
-    std::vector<MemoryModule> modules;
-    std::string error; // empty on success
 };
 
 // The populated Memory Devices (type 17) of an SMBIOS structure table, in table order. A
@@ -34,10 +31,7 @@ std::optional<std::uint64_t> tableLengthFromEntryPoint(std::span<const std::uint
 // table cannot be read (it is root's alone), the same modules come from udev's database
 // under root (memory_udev.h). No table and no copy (many virtual machines) give no modules;
 // a table that cannot be read and no copy give an error that says what would help.
-MemoryModulesResult readMemoryModules(const std::string& root);
-
-// The Windows memory type code for an SMBIOS memory type byte.
-int windowsMemoryType(std::uint8_t smbiosType);
+Result<std::vector<MemoryModule>> readMemoryModules(const std::string& root);
 
 std::string memoryListing(const std::vector<MemoryModule>& modules);
 

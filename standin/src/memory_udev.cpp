@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 
+#include "memory_types.h"
 #include "sources.h"
 
 namespace hwsummary::standin {
@@ -66,20 +67,6 @@ bool takeProperty(std::string_view line, std::map<unsigned, DeviceProperties>& d
 
 std::string udevDmiDatabase(const std::string& root) {
     return root + "run/udev/data/+dmi:id";
-}
-
-int windowsMemoryTypeOfName(std::string_view name) {
-    // The names of the SMBIOS memory types Windows has a code for, with their SMBIOS codes.
-    static constexpr std::pair<std::string_view, std::uint8_t> types[] = {
-        {"DDR", 0x12},  {"DDR2", 0x13}, {"DDR2 FB-DIMM", 0x14},
-        {"DDR3", 0x18}, {"FBD2", 0x19}, {"DDR4", 0x1A},
-    };
-    for (const auto& [typeName, code] : types) {
-        if (name == typeName) {
-            return windowsMemoryType(code);
-        }
-    }
-    return windowsMemoryType(0x02); // "Unknown", and every other type
 }
 
 std::optional<std::vector<MemoryModule>> parseUdevMemoryModules(std::string_view database) {

@@ -25,8 +25,4 @@ std::string udevDmiDatabase(const std::string& root);
 // properties at all (a udev older than 248, or one that could not read the table).
 std::optional<std::vector<MemoryModule>> parseUdevMemoryModules(std::string_view database);
 
-// The Windows memory type code for the name udev gives an SMBIOS memory type, as
-// windowsMemoryType gives it for the type's code ("DDR4": 26, "Unknown": 0).
-int windowsMemoryTypeOfName(std::string_view name);
-
 } // namespace hwsummary::standin

@@ -7,47 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "listing.h" // for the CPU readers until they include it themselves
+#include "source_folder.h"
+
 namespace hwsummary::standin {
 
 // The folder the kernel's files are read under: HWSUMMARY_STANDIN_ROOT when set and not
 // empty, else "/". Made absolute where it exists; always ends with "/".
 std::string sourceRoot();
-
-// A file's whole content, and the errno value of the failure (0 on success).
-struct FileText {
-    std::string text;
-    int error = 0;
-};
-
-// The most a source may hold. The largest real one, /proc/cpuinfo of a machine with
-// thousands of CPUs, holds a few MiB; an SMBIOS table rarely 64 KiB.
-constexpr std::size_t maxSourceSize = std::size_t{64} << 20;
-
-// The error of a source that is not a regular file (a FIFO, a device, a folder): sysfs and
-// procfs attributes always are. A source that is a symbolic link fails with ELOOP, one
-// larger than maxSourceSize with EFBIG.
-constexpr int notRegularFile = -1;
-
-// Reads a whole file, opened without blocking and without following a final symbolic link.
-// sysfs files report a size of 4096 or 0 whatever they hold, so this reads until end of file
-// rather than trusting the size.
-FileText readFileText(const std::string& path);
-
-// What a FileText error means, for messages: the C library's text for an errno value, and
-// the stand-in's own for the checks above.
-std::string sourceErrorText(int error);
-
-// The first line of a sysfs attribute (or any regular file of at most 4096 bytes) with
-// surrounding white space removed; "" when unreadable or not a regular file.
-std::string readAttribute(const std::string& path);
-
-// The names in a folder (without "." and ".."), in no particular order, and the errno
-// value of the failure (0 on success).
-struct FolderNames {
-    std::vector<std::string> names;
-    int error = 0;
-};
-FolderNames listFolder(const std::string& path);
 
 // The target of a symbolic link with "." and ".." parts resolved against the link's own
 // folder; "" when path is not a readable link.
@@ -59,13 +26,25 @@ std::string_view trimSpace(std::string_view text);
 // Parses an unsigned decimal number that makes up the whole (trimmed) text.
 bool parseUnsigned(std::string_view text, unsigned long long& value);
 
-// "Label : value" lines as format-list writes them: the labels of one object padded to the
-// longest label of the listing, objects separated by a blank line, two blank lines before
-// the first and after the last, every line ended by CR LF as Windows PowerShell ends them.
-// No objects give no output at all. A control character in a label or value (C0, DEL, or a
-// C1 character in UTF-8) becomes U+FFFD, so no source can break a line or reach a terminal.
-using Property = std::pair<std::string, std::string>;
-using ListObject = std::vector<Property>;
-std::string formatList(const std::vector<ListObject>& objects);
+// Kept for the CPU readers until they read through SourceFolder (source_folder.h), which
+// these wrap; paths are taken as they stand.
+
+// A file's whole content, and the errno value of the failure (0 on success).
+struct FileText {
+    std::string text;
+    int error = 0;
+};
+// SourceFolder().readText(path).
+FileText readFileText(const std::string& path);
+// SourceError{error}.text().
+std::string sourceErrorText(int error);
+// SourceFolder().readValue(path).
+std::string readAttribute(const std::string& path);
+// The names in a folder, and the errno value of the failure (0 on success).
+struct FolderNames {
+    std::vector<std::string> names;
+    int error = 0;
+};
+FolderNames listFolder(const std::string& path);
 
 } // namespace hwsummary::standin

@@ -14,10 +14,13 @@ namespace {
 
 // "name|MediaType|FriendlyName|size" of each disk found under root, in order.
 std::vector<std::string> diskRows(const std::string& root) {
-    const DisksResult result = readDisks(root);
-    EXPECT_EQ(result.error, "");
+    const Result<std::vector<PhysicalDisk>> result = readDisks(root);
+    EXPECT_TRUE(result.ok()) << result.error();
+    if (!result) {
+        return {};
+    }
     std::vector<std::string> rows;
-    for (const PhysicalDisk& disk : result.disks) {
+    for (const PhysicalDisk& disk : *result) {
         rows.push_back(disk.kernelName + "|" + disk.mediaType + "|" + disk.friendlyName + "|" +
                        std::to_string(disk.size));
     }
@@ -119,7 +122,7 @@ TEST(Disks, KernelNamesOfFloppiesAndOpticalDrivesAndNamesNoKernelGives) {
         }
     }
     std::vector<std::string> listed;
-    for (const PhysicalDisk& disk : readDisks(root.path()).disks) {
+    for (const PhysicalDisk& disk : readDisks(root.path()).value()) {
         listed.push_back(disk.kernelName);
     }
     std::sort(expected.begin(), expected.end(), naturalLess);
@@ -321,11 +324,11 @@ TEST(AtaModel, DecodersTakeOnlyTheModelField) {
 
 TEST(Disks, NoBlockFolderIsAnError) {
     fixture::TempFolder root;
-    EXPECT_NE(readDisks(root.path()).error, "");
+    EXPECT_FALSE(readDisks(root.path()).ok());
     fixture::writeFile(root.path(), "sys/block/.keep", "");
-    const DisksResult empty = readDisks(root.path());
-    EXPECT_EQ(empty.error, "");
-    EXPECT_TRUE(empty.disks.empty());
+    const Result<std::vector<PhysicalDisk>> empty = readDisks(root.path());
+    ASSERT_TRUE(empty.ok()) << empty.error();
+    EXPECT_TRUE(empty->empty());
 }
 
 } // namespace

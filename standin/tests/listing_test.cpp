@@ -6,6 +6,7 @@
 
 #include "answer.h"
 #include "fixture_tree.h"
+#include "listing.h"
 #include "powershell/commands.h"
 #include "sources.h"
 
@@ -127,8 +128,8 @@ TEST(MachineListings, AnswerEachQueryOfEachFixtureMachine) {
         ::setenv("HWSUMMARY_STANDIN_ROOT", root.path().c_str(), 1);
         const Answer answer = answerCommand(c.command);
         ::unsetenv("HWSUMMARY_STANDIN_ROOT");
-        EXPECT_EQ(answer.error, "");
-        EXPECT_EQ(answer.listing, crlf(c.listing));
+        ASSERT_TRUE(answer.ok()) << answer.error();
+        EXPECT_EQ(*answer, crlf(c.listing));
     }
 }
 
@@ -147,13 +148,13 @@ TEST(MachineListings, ServerMemoryListsTheFilledSlotsOnly) {
     ::setenv("HWSUMMARY_STANDIN_ROOT", root.path().c_str(), 1);
     const Answer answer = answerCommand(memoryCommand);
     ::unsetenv("HWSUMMARY_STANDIN_ROOT");
-    ASSERT_EQ(answer.error, "");
+    ASSERT_TRUE(answer.ok()) << answer.error();
     // Four 32 GB modules (in the extended size field) among eight slots.
-    EXPECT_EQ(occurrences(answer.listing, "Capacity         : 34359738368\r\n"
-                                          "MemoryType       : 26\r\n"
-                                          "Speed            : 2666\r\n"),
+    EXPECT_EQ(occurrences(*answer, "Capacity         : 34359738368\r\n"
+                                   "MemoryType       : 26\r\n"
+                                   "Speed            : 2666\r\n"),
               4u);
-    EXPECT_EQ(occurrences(answer.listing, "Capacity"), 4u);
+    EXPECT_EQ(occurrences(*answer, "Capacity"), 4u);
 }
 
 TEST(Answers, OnlyTheThreeCommandTextsByteForByte) {
@@ -161,8 +162,8 @@ TEST(Answers, OnlyTheThreeCommandTextsByteForByte) {
                                    std::string("get-wmiobject -class win32_processor"),
                                    std::string(diskCommand.substr(1))}) {
         const Answer answer = answerCommand(bad);
-        EXPECT_NE(answer.error, "") << bad;
-        EXPECT_EQ(answer.listing, "") << bad;
+        ASSERT_FALSE(answer.ok()) << bad;
+        EXPECT_NE(answer.error(), "") << bad;
     }
 }
 
@@ -173,11 +174,11 @@ TEST(Answers, SourcesThatCannotBeReadAreAnError) {
     const Answer disk = answerCommand(diskCommand);
     const Answer memory = answerCommand(memoryCommand);
     ::unsetenv("HWSUMMARY_STANDIN_ROOT");
-    EXPECT_NE(cpu.error, "");
-    EXPECT_NE(disk.error, "");
+    EXPECT_FALSE(cpu.ok());
+    EXPECT_FALSE(disk.ok());
     // No firmware table is not an error: many machines have none.
-    EXPECT_EQ(memory.error, "");
-    EXPECT_EQ(memory.listing, "");
+    ASSERT_TRUE(memory.ok()) << memory.error();
+    EXPECT_EQ(*memory, "");
 }
 
 TEST(FormatList, PadsLabelsToTheLongestAndSeparatesObjects) {
@@ -199,6 +200,27 @@ TEST(SourceRoot, DefaultsToTheMachinesOwnRoot) {
     EXPECT_EQ(sourceRoot(), std::string(cwd) + (std::string_view(cwd) == "/" ? "" : "/"));
     std::free(cwd);
     ::unsetenv("HWSUMMARY_STANDIN_ROOT");
+}
+
+TEST(FormatList, NoControlCharacterLeavesALabelOrValueRaw) {
+    const std::string r = "\xEF\xBF\xBD"; // U+FFFD
+    const std::pair<std::string, std::string> cases[] = {
+        {"Model\nSize : 99999999999999999", "Model" + r + "Size : 99999999999999999"},
+        {"a\r\nb", "a" + r + r + "b"},
+        {"\x1B[2J\x1B]0;title\x07", r + "[2J" + r + "]0;title" + r},
+        {std::string("nul\0tab\tdel\x7F", 12), "nul" + r + "tab" + r + "del" + r},
+        {"C1 \xC2\x9B"
+         "2J and NEL \xC2\x85",
+         "C1 " + r + "2J and NEL " + r},
+        // Printable text passes unchanged, other UTF-8 and a lone C1 byte included.
+        {"Café\xC2\xA0中文 \x9B", "Café\xC2\xA0中文 \x9B"},
+    };
+    for (const auto& [value, shown] : cases) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(formatList({{{"Name", value}}}), "\r\n\r\nName : " + shown + "\r\n\r\n\r\n");
+    }
+    EXPECT_EQ(formatList({{{"A\nB", "1"}, {"C", "2"}}}),
+              "\r\n\r\nA" + r + "B : 1\r\nC" + std::string(r.size() + 1, ' ') + " : 2\r\n\r\n\r\n");
 }
 
 } // namespace

@@ -45,8 +45,8 @@ std::string commandOutput(const std::string& command) {
 std::string machineAnswer(std::string_view command) {
     ::unsetenv("HWSUMMARY_STANDIN_ROOT");
     const Answer answer = answerCommand(command);
-    EXPECT_EQ(answer.error, "");
-    return answer.listing;
+    EXPECT_TRUE(answer.ok()) << answer.error();
+    return answer ? *answer : "";
 }
 
 // The "Label : value" pairs of a listing, one map per object.
@@ -142,17 +142,17 @@ TEST(ThisMachine, DiskSizesAgreeWithLsblk) {
         lsblkSizes[name] = size;
     }
     ::unsetenv("HWSUMMARY_STANDIN_ROOT");
-    const DisksResult disks = readDisks("/");
-    ASSERT_EQ(disks.error, "");
-    for (const PhysicalDisk& disk : disks.disks) {
+    const Result<std::vector<PhysicalDisk>> disks = readDisks("/");
+    ASSERT_TRUE(disks.ok()) << disks.error();
+    for (const PhysicalDisk& disk : *disks) {
         ASSERT_EQ(lsblkSizes.count(disk.kernelName), 1u) << disk.kernelName << " not in lsblk";
         EXPECT_EQ(std::to_string(disk.size), lsblkSizes[disk.kernelName]) << disk.kernelName;
     }
     // The listing holds the same disks, in the same order.
     const auto listed = listingObjects(machineAnswer(diskCommand));
-    ASSERT_EQ(listed.size(), disks.disks.size());
+    ASSERT_EQ(listed.size(), disks->size());
     for (std::size_t i = 0; i < listed.size(); ++i) {
-        EXPECT_EQ(listed[i].at("Size"), std::to_string(disks.disks[i].size));
+        EXPECT_EQ(listed[i].at("Size"), std::to_string((*disks)[i].size));
         EXPECT_FALSE(listed[i].at("FriendlyName").empty());
     }
 }

@@ -7,6 +7,7 @@
 
 #include "fixture_tree.h"
 #include "memory_modules.h"
+#include "memory_types.h"
 
 namespace hwsummary::standin {
 namespace {
@@ -103,6 +104,19 @@ TEST(MemoryModules, TypeCodesAsWindowsReportsThem) {
     for (const auto& [smbios, windows] : types) {
         EXPECT_EQ(windowsMemoryType(smbios), windows) << int(smbios);
     }
+    // The table and udev's copy read one table of types: each code and its udev name give the
+    // same type, and no two codes share a name.
+    for (unsigned code = 0; code <= 0xFF; ++code) {
+        const MemoryType* type = memoryTypeOfCode(static_cast<std::uint8_t>(code));
+        if (type != nullptr) {
+            EXPECT_EQ(memoryTypeOfName(type->udevName), type) << code;
+            EXPECT_EQ(windowsMemoryTypeOfName(type->udevName), windowsMemoryType(type->smbiosCode));
+        }
+    }
+    EXPECT_EQ(memoryTypeOfCode(0x00), nullptr);
+    EXPECT_EQ(memoryTypeOfCode(0x15), nullptr); // reserved
+    EXPECT_EQ(memoryTypeOfName("<OUT OF SPEC>"), nullptr);
+    EXPECT_EQ(windowsMemoryTypeOfName("<OUT OF SPEC>"), 0);
     // SMBIOS 2.1 structures end before the speed: no speed, but type and size.
     EXPECT_EQ(summarise(parseMemoryModules(bytesOf({device(1024, 0x13, 800, 0x15)}))),
               (std::vector<Expected>{{1024 * MB, 21, 0}}));
@@ -162,9 +176,9 @@ TEST(MemoryModules, EntryPointBoundsTheTable) {
     two.insert(two.end(), second.begin(), second.end());
     fixture::writeFile(root.path(), "sys/firmware/dmi/tables/DMI",
                        std::string(two.begin(), two.end()));
-    const MemoryModulesResult result = readMemoryModules(root.path());
-    EXPECT_EQ(result.error, "");
-    EXPECT_EQ(summarise(result.modules), (std::vector<Expected>{{1024 * MB, 26, 2400}}));
+    const Result<std::vector<MemoryModule>> result = readMemoryModules(root.path());
+    ASSERT_TRUE(result.ok()) << result.error();
+    EXPECT_EQ(summarise(*result), (std::vector<Expected>{{1024 * MB, 26, 2400}}));
 }
 
 // What a user who is not root gets: the table is readable by root alone.
@@ -177,9 +191,9 @@ TEST(MemoryModules, ATableItMayNotReadIsAClearError) {
     ASSERT_EQ(::chmod(table.c_str(), ::geteuid() == 0 ? 0400 : 0), 0);
     ASSERT_EQ(::chmod(root.path().c_str(), 0755), 0); // others may look in, as in /sys
     auto check = [&] {
-        const MemoryModulesResult result = readMemoryModules(root.path());
-        return result.modules.empty() && result.error.find("root") != std::string::npos &&
-               result.error.find("Permission denied") != std::string::npos;
+        const Result<std::vector<MemoryModule>> result = readMemoryModules(root.path());
+        return !result.ok() && result.error().find("root") != std::string::npos &&
+               result.error().find("Permission denied") != std::string::npos;
     };
     if (::geteuid() != 0) {
         EXPECT_TRUE(check());

@@ -1,7 +1,8 @@
-// The stand-in's reading of sources and writing of listings against a hostile tree: sources
-// that are not the kernel's regular files, and values holding control characters.
+// The stand-in's reading of sources, against a hostile tree too: sources that are not the
+// kernel's regular files, and values holding control characters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <functional>
@@ -11,6 +12,7 @@
 #include "answer.h"
 #include "fixture_tree.h"
 #include "powershell/commands.h"
+#include "source_folder.h"
 #include "sources.h"
 
 namespace hwsummary::standin {
@@ -33,7 +35,9 @@ TEST_F(SourcesTest, OnlyRegularFilesUpToTheBoundAreRead) {
     fixture::TempFolder root;
     const std::string& r = root.path();
     fixture::writeFile(r, "target", "1\n");
+    fixture::writeFile(r, "real/attribute", "42\n");
     fixture::makeLink(r, "dev", "/dev");
+    fixture::makeLink(r, "linked", "real");
     const struct {
         const char* what;
         const char* relative;
@@ -54,43 +58,122 @@ TEST_F(SourcesTest, OnlyRegularFilesUpToTheBoundAreRead) {
          [](const std::string& p) { makeSized(p, maxSourceSize + 1); }, EFBIG},
         {"missing", "missing", [](const std::string&) {}, ENOENT},
     };
+    const SourceFolder folder(r);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string path = r + c.relative;
-        c.make(path);
-        const FileText file = readFileText(path);
-        EXPECT_EQ(file.error, c.error) << sourceErrorText(file.error);
-        EXPECT_EQ(file.text, "");
+        c.make(r + c.relative);
+        const SourceResult<std::string> text = folder.readText(c.relative);
+        ASSERT_FALSE(text.ok());
+        EXPECT_EQ(text.error().code, c.error) << text.error().text();
+        SourceLines lines = folder.lines(c.relative);
+        std::string_view line;
+        EXPECT_FALSE(lines.next(line));
+        EXPECT_TRUE(lines.failed());
         if (c.error != EFBIG) { // an attribute is one page read once: bounded anyway
-            EXPECT_EQ(readAttribute(path), "");
+            EXPECT_EQ(folder.readValue(c.relative), "");
+            EXPECT_FALSE(folder.readAttribute(c.relative).ok());
         }
     }
     // Exactly the bound is still a source.
     makeSized(r + "full", maxSourceSize);
-    const FileText file = readFileText(r + "full");
-    EXPECT_EQ(file.error, 0);
-    EXPECT_EQ(file.text.size(), maxSourceSize);
+    const SourceResult<std::string> full = folder.readText("full");
+    ASSERT_TRUE(full.ok()) << full.error().text();
+    EXPECT_EQ(full->size(), maxSourceSize);
+    // Links on the way to a file are followed (sysfs is made of them); so is the folder's own
+    // path, and an absolute path is read as it stands.
+    EXPECT_EQ(folder.readValue("linked/attribute"), "42");
+    EXPECT_EQ(SourceFolder(r + "linked").readNumber("attribute"), 42u);
+    EXPECT_EQ(SourceFolder(folder, "linked").readText("attribute").value(), "42\n");
+    EXPECT_EQ(SourceFolder(r + "missing").readText(r + "target").value(), "1\n");
+    EXPECT_EQ(SourceFolder().readValue(r + "linked/attribute"), "42");
 }
 
-TEST(FormatList, NoControlCharacterLeavesALabelOrValueRaw) {
-    const std::string r = "\xEF\xBF\xBD"; // U+FFFD
-    const std::pair<std::string, std::string> cases[] = {
-        {"Model\nSize : 99999999999999999", "Model" + r + "Size : 99999999999999999"},
-        {"a\r\nb", "a" + r + r + "b"},
-        {"\x1B[2J\x1B]0;title\x07", r + "[2J" + r + "]0;title" + r},
-        {std::string("nul\0tab\tdel\x7F", 12), "nul" + r + "tab" + r + "del" + r},
-        {"C1 \xC2\x9B"
-         "2J and NEL \xC2\x85",
-         "C1 " + r + "2J and NEL " + r},
-        // Printable text passes unchanged, other UTF-8 and a lone C1 byte included.
-        {"Café\xC2\xA0中文 \x9B", "Café\xC2\xA0中文 \x9B"},
-    };
-    for (const auto& [value, shown] : cases) {
-        SCOPED_TRACE(value);
-        EXPECT_EQ(formatList({{{"Name", value}}}), "\r\n\r\nName : " + shown + "\r\n\r\n\r\n");
+TEST_F(SourcesTest, AFolderThatCannotBeOpenedFailsEveryRead) {
+    fixture::TempFolder root;
+    fixture::writeFile(root.path(), "file", "x\n");
+    for (const std::string name : {"missing", "file"}) {
+        SCOPED_TRACE(name);
+        const SourceFolder folder(root.path() + name);
+        ASSERT_TRUE(folder.openError().has_value());
+        EXPECT_EQ(folder.openError()->code, name == "missing" ? ENOENT : ENOTDIR);
+        EXPECT_TRUE(folder.openError()->missing());
+        EXPECT_EQ(folder.readText("x").error().code, folder.openError()->code);
+        EXPECT_EQ(folder.list().error().code, folder.openError()->code);
+        EXPECT_EQ(folder.readNumber("x"), std::nullopt);
+        EXPECT_FALSE(folder.exists("x"));
     }
-    EXPECT_EQ(formatList({{{"A\nB", "1"}, {"C", "2"}}}),
-              "\r\n\r\nA" + r + "B : 1\r\nC" + std::string(r.size() + 1, ' ') + " : 2\r\n\r\n\r\n");
+}
+
+TEST_F(SourcesTest, AttributesAndNumbers) {
+    fixture::TempFolder root;
+    const std::string& r = root.path();
+    fixture::writeFile(r, "number", " 17 \n");
+    fixture::writeFile(r, "negative", "-1\n");
+    fixture::writeFile(r, "two", "first line \nsecond\n");
+    fixture::writeFile(r, "big", std::string(maxAttributeSize, '1'));
+    fixture::writeFile(r, "bigger", std::string(maxAttributeSize + 1, '1'));
+    const SourceFolder folder(r);
+    EXPECT_EQ(folder.readNumber("number"), 17u);
+    EXPECT_EQ(folder.readNumber("negative"), std::nullopt);
+    EXPECT_EQ(folder.readNumber("two"), std::nullopt);
+    EXPECT_EQ(folder.readValue("two"), "first line");
+    EXPECT_EQ(folder.readAttribute("two").value(), "first line \nsecond\n");
+    EXPECT_EQ(folder.readAttribute("big")->size(), maxAttributeSize);
+    EXPECT_EQ(folder.readAttribute("bigger").error().code, EFBIG);
+    EXPECT_EQ(folder.readText("bigger", maxAttributeSize).error().code, EFBIG);
+    EXPECT_TRUE(folder.readText("bigger").ok());
+    EXPECT_TRUE(folder.exists("number"));
+    std::vector<std::string> names = folder.list().value();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"big", "bigger", "negative", "number", "two"}));
+}
+
+TEST_F(SourcesTest, LinesComeOneAtATimeUpToTheLimit) {
+    fixture::TempFolder root;
+    std::string text;
+    for (int i = 0; i < 2000; ++i) {
+        text += "processor\t: " + std::to_string(i) + "\n\n";
+    }
+    fixture::writeFile(root.path(), "cpuinfo", text + "no newline at the end");
+    const SourceFolder folder(root.path());
+    {
+        SourceLines lines = folder.lines("cpuinfo");
+        std::string_view line;
+        ASSERT_TRUE(lines.next(line));
+        EXPECT_EQ(line, "processor\t: 0");
+        ASSERT_TRUE(lines.next(line));
+        EXPECT_EQ(line, "");
+        // Read a piece at a time: stopping here has read far less than the whole.
+        EXPECT_EQ(lines.position(), std::string_view("processor\t: 0\n\n").size());
+        std::size_t count = 2;
+        std::string_view last;
+        while (lines.next(line)) {
+            ++count;
+            last = line;
+        }
+        EXPECT_FALSE(lines.failed());
+        EXPECT_EQ(count, 4001u);
+        EXPECT_EQ(last, "no newline at the end");
+    }
+    SourceLines bounded = folder.lines("cpuinfo", 1000);
+    std::string_view line;
+    std::size_t count = 0;
+    while (bounded.next(line)) {
+        ++count;
+    }
+    EXPECT_TRUE(bounded.failed());
+    EXPECT_LT(count, 200u);
+}
+
+TEST(Results, AValueOrAnError) {
+    const Result<std::string> value = std::string("text");
+    const Result<std::string> error = fail("why");
+    ASSERT_TRUE(value.ok());
+    EXPECT_EQ(*value, "text");
+    ASSERT_FALSE(error);
+    EXPECT_EQ(error.error(), "why");
+    const Result<int, SourceError> code = fail(SourceError{ENOENT});
+    EXPECT_TRUE(code.error().missing());
 }
 
 TEST_F(SourcesTest, AQueryWhoseSourceIsAFifoAnswersAtOnce) {
@@ -104,9 +187,10 @@ TEST_F(SourcesTest, AQueryWhoseSourceIsAFifoAnswersAtOnce) {
     ASSERT_EQ(::unlink((root.path() + "run/udev/data/+dmi:id").c_str()), 0);
     const Answer none = answerCommand(memoryCommand);
     ::unsetenv("HWSUMMARY_STANDIN_ROOT");
-    EXPECT_EQ(fromUdev.error, "");
-    EXPECT_NE(fromUdev.listing.find("Capacity         : 8589934592\r\n"), std::string::npos);
-    EXPECT_NE(none.error.find("DMI (not a regular file)"), std::string::npos) << none.error;
+    ASSERT_TRUE(fromUdev.ok()) << fromUdev.error();
+    EXPECT_NE(fromUdev->find("Capacity         : 8589934592\r\n"), std::string::npos);
+    ASSERT_FALSE(none.ok());
+    EXPECT_NE(none.error().find("DMI (not a regular file)"), std::string::npos) << none.error();
 }
 
 TEST(Answers, AModelHoldingEscapeSequencesIsListedVisibly) {
@@ -119,13 +203,12 @@ TEST(Answers, AModelHoldingEscapeSequencesIsListedVisibly) {
     ::setenv("HWSUMMARY_STANDIN_ROOT", root.path().c_str(), 1);
     const Answer answer = answerCommand(diskCommand);
     ::unsetenv("HWSUMMARY_STANDIN_ROOT");
-    EXPECT_EQ(answer.error, "");
-    EXPECT_EQ(answer.listing.find('\x1B'), std::string::npos);
-    EXPECT_EQ(answer.listing.find('\x07'), std::string::npos);
-    EXPECT_NE(
-        answer.listing.find("FriendlyName : X\xEF\xBF\xBD[2J\xEF\xBF\xBD]0;pwned\xEF\xBF\xBD\r\n"),
-        std::string::npos)
-        << answer.listing;
+    ASSERT_TRUE(answer.ok()) << answer.error();
+    EXPECT_EQ(answer->find('\x1B'), std::string::npos);
+    EXPECT_EQ(answer->find('\x07'), std::string::npos);
+    EXPECT_NE(answer->find("FriendlyName : X\xEF\xBF\xBD[2J\xEF\xBF\xBD]0;pwned\xEF\xBF\xBD\r\n"),
+              std::string::npos)
+        << *answer;
 }
 
 } // namespace

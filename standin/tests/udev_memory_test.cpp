@@ -89,9 +89,9 @@ TEST(UdevMemory, SameModulesInTheSameOrderAsTheTable) {
 
     fixture::TempFolder root; // udev's copy alone: no table
     fixture::writeUdevDmi(root.path(), decoded);
-    const MemoryModulesResult udev = readMemoryModules(root.path());
-    EXPECT_EQ(udev.error, "");
-    EXPECT_EQ(summarise(udev.modules), table);
+    const Result<std::vector<MemoryModule>> udev = readMemoryModules(root.path());
+    ASSERT_TRUE(udev.ok()) << udev.error();
+    EXPECT_EQ(summarise(*udev), table);
 }
 
 TEST(UdevMemory, WhatTheDatabaseHolds) {
@@ -169,8 +169,8 @@ TEST(UdevMemory, AnOrdinaryUserGetsWhatRootGets) {
         fixture::TempFolder root;
         ASSERT_TRUE(fixture::writeMachine(kind, root.path()));
         const Answer fromTable = memoryAnswer(root.path());
-        ASSERT_EQ(fromTable.error, "");
-        ASSERT_NE(fromTable.listing, "");
+        ASSERT_TRUE(fromTable.ok()) << fromTable.error();
+        ASSERT_NE(*fromTable, "");
         // As the kernel makes it: root's alone (no one's when the test, the file's owner, is
         // not root and so is the ordinary user itself).
         const std::string table = root.path() + "sys/firmware/dmi/tables/DMI";
@@ -178,16 +178,15 @@ TEST(UdevMemory, AnOrdinaryUserGetsWhatRootGets) {
         ASSERT_EQ(::chmod(root.path().c_str(), 0755), 0);
         EXPECT_TRUE(asNobody([&] {
             const Answer answer = memoryAnswer(root.path());
-            return answer.error.empty() && answer.listing == fromTable.listing;
+            return answer.ok() && *answer == *fromTable;
         }));
         // Without udev's copy the user learns what would help.
         ASSERT_EQ(std::remove((root.path() + "run/udev/data/+dmi:id").c_str()), 0);
         EXPECT_TRUE(asNobody([&] {
             const Answer answer = memoryAnswer(root.path());
-            return answer.listing.empty() &&
-                   answer.error.find("Permission denied") != std::string::npos &&
-                   answer.error.find("as root") != std::string::npos &&
-                   answer.error.find("udev") != std::string::npos;
+            return !answer.ok() && answer.error().find("Permission denied") != std::string::npos &&
+                   answer.error().find("as root") != std::string::npos &&
+                   answer.error().find("udev") != std::string::npos;
         }));
     }
 }
