@@ -155,7 +155,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text = input.ConsumeRemainingBytesAsString();
 
     writeCpuinfo(text);
-    const std::vector<std::string> names = standin::packageNames(root(), packages);
+    const std::vector<std::string> names =
+        standin::packageNames(standin::SourceFolder(root()), packages);
     check(names.size() == packages.size());
 
     std::vector<int> packageOf(16, -1);

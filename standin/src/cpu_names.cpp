@@ -2,14 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <unordered_set>
 
 #include "arm_cores.h"
+#include "source_folder.h"
 #include "sources.h"
 
 namespace hwsummary::standin {
@@ -146,81 +143,6 @@ private:
     unsigned doneNumber_ = 0;
 };
 
-// A file's lines, read a piece at a time so that reading can stop early. Only a regular file
-// is read (procfs files are), opened without blocking, and at most maxCpuInfoBytes of it.
-class LineReader {
-public:
-    explicit LineReader(const std::string& path)
-        : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
-        struct stat info {};
-        failed_ = fd_ < 0 || ::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode);
-    }
-    LineReader(const LineReader&) = delete;
-    LineReader& operator=(const LineReader&) = delete;
-    ~LineReader() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    bool failed() const { return failed_; }
-    // The bytes of the file taken as lines so far.
-    std::size_t position() const { return total_ - (buffer_.size() - start_); }
-    // Sizes the next read for about `bytes` more of the file.
-    void expect(std::size_t bytes) {
-        const std::size_t held = buffer_.size() - start_;
-        chunk_ = std::clamp<std::size_t>(bytes > held ? bytes - held : 0, minChunk, maxChunk);
-    }
-
-    // The next line without its "\n", valid until the next call; false at the end or on a
-    // failure.
-    bool next(std::string_view& line) {
-        while (!failed_) {
-            const std::size_t end = buffer_.find('\n', start_);
-            if (end != std::string::npos || (atEnd_ && start_ < buffer_.size())) {
-                const std::size_t stop = end == std::string::npos ? buffer_.size() : end;
-                line = std::string_view(buffer_).substr(start_, stop - start_);
-                start_ = stop + (end == std::string::npos ? 0 : 1);
-                return true;
-            }
-            if (atEnd_) {
-                return false;
-            }
-            readMore();
-        }
-        return false;
-    }
-
-private:
-    void readMore() {
-        buffer_.erase(0, start_);
-        start_ = 0;
-        const std::size_t kept = buffer_.size();
-        buffer_.resize(kept + chunk_);
-        ssize_t got = 0;
-        do {
-            got = ::read(fd_, buffer_.data() + kept, chunk_);
-        } while (got < 0 && errno == EINTR);
-        buffer_.resize(kept + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
-        total_ += static_cast<std::size_t>(std::max<ssize_t>(got, 0));
-        failed_ = got < 0 || total_ > maxCpuInfoBytes;
-        atEnd_ = got == 0;
-        // A line longer than a read: take larger pieces.
-        chunk_ = std::min(chunk_ * 2, maxChunk);
-    }
-
-    // The first read asks for about one x86 block: the kernel builds as many CPUs' blocks as
-    // a read has room for.
-    static constexpr std::size_t minChunk = 2048;
-    static constexpr std::size_t maxChunk = std::size_t{256} << 10;
-    int fd_;
-    std::string buffer_;
-    std::size_t start_ = 0;
-    std::size_t total_ = 0;
-    std::size_t chunk_ = minChunk;
-    bool atEnd_ = false;
-    bool failed_ = false;
-};
-
 bool parseNumber(const std::string& text, unsigned long& value) {
     if (text.empty()) {
         return false;
@@ -311,7 +233,7 @@ private:
 
 // Feeds lines to the parser until it finishes a numbered block (true) or the file ends or
 // fails (false).
-bool nextBlock(LineReader& reader, BlockParser& parser) {
+bool nextBlock(SourceLines& reader, BlockParser& parser) {
     std::string_view line;
     while (reader.next(line)) {
         if (parser.line(line)) {
@@ -324,7 +246,7 @@ bool nextBlock(LineReader& reader, BlockParser& parser) {
 // x86: names each package from the block of its first CPU the file holds, and stops when
 // every package has its name, reading about as far as the last one's block. False when the
 // file cannot be read.
-bool nameFromFirstBlocks(LineReader& reader, BlockParser& parser,
+bool nameFromFirstBlocks(SourceLines& reader, BlockParser& parser,
                          const std::vector<PackageCpus>& packages, const CpuPlaces& places,
                          PackageNameSets& names) {
     std::vector<bool> named(packages.size());
@@ -367,7 +289,7 @@ bool nameFromFirstBlocks(LineReader& reader, BlockParser& parser,
 // Elsewhere each CPU names itself (the core kinds of one package differ on ARM), and lines
 // after the blocks may name them all (older ARM kernels): reads the whole file. False when it
 // cannot be read.
-bool nameFromEveryBlock(LineReader& reader, BlockParser& parser, bool block,
+bool nameFromEveryBlock(SourceLines& reader, BlockParser& parser, bool block,
                         const std::vector<PackageCpus>& packages, const CpuPlaces& places,
                         PackageNameSets& names) {
     std::vector<NameFields> perCpu(places.size());
@@ -390,11 +312,11 @@ bool nameFromEveryBlock(LineReader& reader, BlockParser& parser, bool block,
 
 } // namespace
 
-std::vector<std::string> packageNames(const std::string& root,
+std::vector<std::string> packageNames(const SourceFolder& root,
                                       const std::vector<PackageCpus>& packages) {
     const CpuPlaces places(packages);
     PackageNameSets names(packages.size());
-    LineReader reader(root + "proc/cpuinfo");
+    SourceLines reader = root.lines("proc/cpuinfo");
     BlockParser parser;
     const bool block = nextBlock(reader, parser);
     const NameFields& first = parser.fields();

@@ -6,6 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "result.h"
+#include "source_folder.h"
+
 namespace hwsummary::standin {
 
 // No Linux kernel supports more CPUs than this (NR_CPUS is at most 8192), so a CPU number at
@@ -17,19 +20,15 @@ constexpr unsigned maxCpuCount = 8192;
 // expanded, so the work is bounded by the text's length plus maxCpuCount.
 bool parseCpuList(std::string_view text, std::vector<unsigned>& cpus);
 
-// The online CPUs under cpuFolder (sys/devices/system/cpu/): its `online` list, or every cpuN
-// folder where there is no list (very old or stripped-down kernels).
-struct OnlineCpus {
-    std::vector<unsigned> cpus; // ascending
-    std::string error;          // empty on success
-};
-OnlineCpus readOnlineCpus(const std::string& cpuFolder);
+// The online CPUs of the CPU folder (sys/devices/system/cpu/), ascending: its `online` list,
+// or every cpuN folder where there is no list (very old or stripped-down kernels).
+Result<std::vector<unsigned>> readOnlineCpus(const SourceFolder& cpuFolder);
 
 // True when the firmware describes CPU clusters but no packages, so that the kernel's package
 // numbers are not sockets: a device tree whose cpus/cpu-map (the ARM and RISC-V topology
 // binding) names no second socket, on a machine with no ACPI PPTT. Older kernels give each
 // cluster of such a machine as a package of its own, later ones -1 or 0.
-bool firmwareHasNoPackages(const std::string& root);
+bool firmwareHasNoPackages(const SourceFolder& root);
 
 // One package of online CPUs and the number of its distinct cores.
 struct PackageCpus {
@@ -42,7 +41,7 @@ struct PackageCpus {
 // package is its physical_package_id; -1 (the kernel knows none) and an unreadable one put it
 // in one package with the others that have none. A core is the set of CPUs sharing it
 // (core_cpus_list), which is unique across the machine.
-std::vector<PackageCpus> foldIntoPackages(const std::string& cpuFolder,
+std::vector<PackageCpus> foldIntoPackages(const SourceFolder& cpuFolder,
                                           const std::vector<unsigned>& online, bool onePackage);
 
 } // namespace hwsummary::standin

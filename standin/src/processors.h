@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cpu_topology.h"
+#include "result.h"
 
 namespace hwsummary::standin {
 
@@ -15,15 +16,10 @@ struct Processor {
     std::vector<unsigned> cpus; // their numbers, ascending
 };
 
-struct ProcessorsResult {
-    std::vector<Processor> processors;
-    std::string error; // empty on success
-};
-
 // Reads the online CPUs and their topology under root (sys/devices/system/cpu) and names
 // them from root/proc/cpuinfo. Packages come in the order of their lowest CPU number. Where
 // the firmware describes no packages (a device tree of CPU clusters), all CPUs are one.
-ProcessorsResult readProcessors(const std::string& root);
+Result<std::vector<Processor>> readProcessors(const std::string& root);
 
 std::string processorListing(const std::vector<Processor>& processors);
 

@@ -135,6 +135,32 @@ TEST(ArmCpuName, EachVendorsCores) {
     }
 }
 
+struct Expected {
+    std::string name;
+    unsigned cores;
+    unsigned logical;
+    std::string cpus;
+    bool operator==(const Expected&) const = default;
+};
+
+void PrintTo(const Expected& e, std::ostream* out) {
+    *out << "{" << e.name << ", " << e.cores << " cores, " << e.logical << " logical, cpus "
+         << e.cpus << "}";
+}
+
+std::vector<Expected> processorsOf(const std::string& root) {
+    const Result<std::vector<Processor>> result = readProcessors(root);
+    if (!result) {
+        ADD_FAILURE() << result.error();
+        return {};
+    }
+    std::vector<Expected> out;
+    for (const Processor& p : *result) {
+        out.push_back({p.name, p.cores, p.logical, fixture::cpuListText(p.cpus)});
+    }
+    return out;
+}
+
 // A big.LITTLE phone-class board: one package of two core kinds, one CPU taken offline.
 TEST(Processors, MixedCoresInOnePackageAndOfflineCpus) {
     fixture::TempFolder root;
@@ -150,12 +176,8 @@ TEST(Processors, MixedCoresInOnePackageAndOfflineCpus) {
     }
     fixture::writeFile(root.path(), "sys/devices/system/cpu/online", "0-4,6-7\n");
     fixture::writeFile(root.path(), "proc/cpuinfo", cpuinfo);
-    const ProcessorsResult result = readProcessors(root.path());
-    ASSERT_EQ(result.error, "");
-    ASSERT_EQ(result.processors.size(), 1u);
-    EXPECT_EQ(result.processors[0].name, "ARM Cortex-A55 + ARM Cortex-A76");
-    EXPECT_EQ(result.processors[0].cores, 7u);
-    EXPECT_EQ(result.processors[0].logical, 7u);
+    EXPECT_EQ(processorsOf(root.path()),
+              (std::vector<Expected>{{"ARM Cortex-A55 + ARM Cortex-A76", 7, 7, "0-4,6-7"}}));
 }
 
 // Kernels without the online list or the topology folders still give one package.
@@ -168,35 +190,7 @@ TEST(Processors, WithoutOnlineListOrTopology) {
     fixture::writeFile(root.path(), "proc/cpuinfo",
                        "processor\t: 0\nmodel name\t: Old\n\nprocessor\t: 1\nmodel name\t: Old\n\n"
                        "processor\t: 2\nmodel name\t: Old\n\n");
-    const ProcessorsResult result = readProcessors(root.path());
-    ASSERT_EQ(result.error, "");
-    ASSERT_EQ(result.processors.size(), 1u);
-    EXPECT_EQ(result.processors[0].name, "Old");
-    EXPECT_EQ(result.processors[0].cores, 3u);
-    EXPECT_EQ(result.processors[0].logical, 3u);
-}
-
-struct Expected {
-    std::string name;
-    unsigned cores;
-    unsigned logical;
-    std::string cpus;
-    bool operator==(const Expected&) const = default;
-};
-
-void PrintTo(const Expected& e, std::ostream* out) {
-    *out << "{" << e.name << ", " << e.cores << " cores, " << e.logical << " logical, cpus "
-         << e.cpus << "}";
-}
-
-std::vector<Expected> processorsOf(const std::string& root) {
-    const ProcessorsResult result = readProcessors(root);
-    EXPECT_EQ(result.error, "");
-    std::vector<Expected> out;
-    for (const Processor& p : result.processors) {
-        out.push_back({p.name, p.cores, p.logical, fixture::cpuListText(p.cpus)});
-    }
-    return out;
+    EXPECT_EQ(processorsOf(root.path()), (std::vector<Expected>{{"Old", 3, 3, "0-2"}}));
 }
 
 // One processor per real package: a socket, never a cluster of cores.
@@ -297,10 +291,10 @@ TEST(Processors, PathologicalInputsAnswerRight) {
         x86info += block.substr(0, block.size() - 1) + "vendor_id\t: GenuineIntel\n\n";
     }
     fixture::writeFile(root.path(), "proc/cpuinfo", cpuinfo);
-    ProcessorsResult result = readProcessors(root.path());
-    ASSERT_EQ(result.error, "");
-    ASSERT_EQ(result.processors.size(), 1u);
-    const Processor& all = result.processors[0];
+    Result<std::vector<Processor>> result = readProcessors(root.path());
+    ASSERT_TRUE(result) << result.error();
+    ASSERT_EQ(result->size(), 1u);
+    const Processor& all = result->front();
     EXPECT_EQ(all.cores, 8192u);
     EXPECT_EQ(all.logical, 8192u);
     // Every name once, in CPU order.
@@ -315,18 +309,20 @@ TEST(Processors, PathologicalInputsAnswerRight) {
     // On x86 the model name is the package's: the first block names it.
     fixture::writeFile(root.path(), "proc/cpuinfo", x86info);
     result = readProcessors(root.path());
-    ASSERT_EQ(result.processors.size(), 1u);
-    const std::string& name = result.processors[0].name;
+    ASSERT_TRUE(result) << result.error();
+    ASSERT_EQ(result->size(), 1u);
+    const std::string& name = result->front().name;
     EXPECT_TRUE(name == "M0") << name.substr(0, 40); // not the 80 KB of every name
 
     fixture::writeFile(root.path(), "sys/devices/system/cpu/online", "0-65535\n");
-    EXPECT_NE(readProcessors(root.path()).error, "");
+    EXPECT_FALSE(readProcessors(root.path()).ok());
 }
 
-// A name source that is missing, a FIFO or a device neither blocks nor names anything; the
+// A name source that is missing, a FIFO, a device or a symbolic link (even to a file that
+// names the CPUs: the kernel's is a file in place) neither blocks nor names anything; the
 // counts still come.
 TEST(Processors, UnreadableCpuInfoNamesNothing) {
-    for (const char* kind : {"missing", "fifo", "device"}) {
+    for (const char* kind : {"missing", "fifo", "device", "link"}) {
         fixture::TempFolder root;
         fixture::writeX86Machine(root.path(), {1, 2, 1, {"Named"}});
         const std::string cpuinfo = root.path() + "proc/cpuinfo";
@@ -335,6 +331,11 @@ TEST(Processors, UnreadableCpuInfoNamesNothing) {
             ASSERT_EQ(::mkfifo(cpuinfo.c_str(), 0644), 0);
         } else if (std::string(kind) == "device") {
             fixture::makeLink(root.path(), "proc/cpuinfo", "/dev/zero");
+        } else if (std::string(kind) == "link") {
+            fixture::writeFile(
+                root.path(), "proc/cpuinfo.real",
+                "processor\t: 0\nvendor_id\t: GenuineIntel\nmodel name\t: Named\n\n");
+            fixture::makeLink(root.path(), "proc/cpuinfo", "cpuinfo.real");
         }
         EXPECT_EQ(processorsOf(root.path()), (std::vector<Expected>{{"", 2, 2, "0-1"}})) << kind;
     }
@@ -342,9 +343,9 @@ TEST(Processors, UnreadableCpuInfoNamesNothing) {
 
 TEST(Processors, NoCpuFolderOrAMalformedListIsAnError) {
     fixture::TempFolder root;
-    EXPECT_NE(readProcessors(root.path()).error, "");
+    EXPECT_FALSE(readProcessors(root.path()).ok());
     fixture::writeFile(root.path(), "sys/devices/system/cpu/online", "zero\n");
-    EXPECT_NE(readProcessors(root.path()).error, "");
+    EXPECT_FALSE(readProcessors(root.path()).ok());
 }
 
 } // namespace
