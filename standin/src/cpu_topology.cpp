@@ -37,8 +37,8 @@ private:
 };
 
 // One CPU's package as its topology folder gives it: the package number (-1 when the kernel
-// knows none or the file is unreadable) and the CPUs sharing that number (package_cpus_list,
-// or its older name core_siblings_list), which need not be read again.
+// knows none or the file is unreadable) and the CPUs of that package (package_cpus_list, or
+// its older name core_siblings_list), which need not be read again.
 struct PackagePlace {
     long long id = -1;
     std::vector<unsigned> sharing;
@@ -56,17 +56,40 @@ PackagePlace readPackagePlace(const SourceFolder& files, unsigned cpu) {
     return place;
 }
 
-// Sets each online CPU's package index; gives the number of packages. Every CPU named in a
-// package's sharing list joins it unread, so a machine costs two reads per package.
+// Sets each online CPU's package index, in no particular order; gives the number of
+// packages. A package is the CPUs of one package number. Where the kernel knows no number
+// (-1: s390, POWER partitions, SPARC, some ARM kernels) it still groups each package's CPUs in
+// the package list, so the CPUs that list names are one package; but a list of the CPU alone
+// is also what kernels without any topology give every CPU, so such CPUs are each a package
+// only where some other CPU's list shows the kernel groups them, and otherwise all one
+// package, as are the CPUs with neither a number nor a list. Every CPU named in a package's
+// list joins it unread, so a machine costs two reads per package.
 int assignPackages(const SourceFolder& files, const std::vector<unsigned>& online,
                    const OnlineIndex& index, std::vector<int>& packageOf) {
-    std::unordered_map<long long, int> byId;
+    std::unordered_map<long long, int> byNumber;
+    int count = 0;
+    int unplaced = -1;              // the package of the CPUs the kernel places nowhere
+    std::vector<std::size_t> alone; // CPUs with no number whose list names them alone
+    bool grouped = false;           // a CPU with no number shares its list with others
     for (std::size_t i = 0; i < online.size(); ++i) {
         if (packageOf[i] >= 0) {
             continue;
         }
         const PackagePlace place = readPackagePlace(files, online[i]);
-        const int package = byId.emplace(place.id, static_cast<int>(byId.size())).first->second;
+        int package = -1;
+        if (place.id >= 0) {
+            const auto [it, added] = byNumber.emplace(place.id, count);
+            package = it->second;
+            count += added ? 1 : 0;
+        } else if (place.sharing.size() == 1 && place.sharing.front() == online[i]) {
+            alone.push_back(i);
+            continue;
+        } else if (!place.sharing.empty()) {
+            package = count++;
+            grouped = true;
+        } else {
+            package = unplaced >= 0 ? unplaced : (unplaced = count++);
+        }
         packageOf[i] = package;
         for (const unsigned cpu : place.sharing) {
             if (const int other = index[cpu]; other >= 0 && packageOf[other] < 0) {
@@ -74,7 +97,23 @@ int assignPackages(const SourceFolder& files, const std::vector<unsigned>& onlin
             }
         }
     }
-    return static_cast<int>(byId.size());
+    for (const std::size_t i : alone) {
+        packageOf[i] = grouped ? count++ : (unplaced >= 0 ? unplaced : (unplaced = count++));
+    }
+    return count;
+}
+
+// Renumbers the packages in the order of their lowest CPU.
+void orderPackages(std::vector<int>& packageOf, int count) {
+    std::vector<int> renumbered(static_cast<std::size_t>(count), -1);
+    int next = 0;
+    for (int& package : packageOf) {
+        int& number = renumbered[static_cast<std::size_t>(package)];
+        if (number < 0) {
+            number = next++;
+        }
+        package = number;
+    }
 }
 
 // True when no core has two online threads: the kernel's SMT control says the processors have
@@ -219,6 +258,7 @@ std::vector<PackageCpus> foldIntoPackages(const SourceFolder& files,
     const OnlineIndex index(online);
     std::vector<int> packageOf(online.size(), onePackage ? 0 : -1);
     const int packageCount = onePackage ? 1 : assignPackages(files, online, index, packageOf);
+    orderPackages(packageOf, packageCount);
     std::vector<int> coreOf(online.size(), -1);
     assignCores(files, online, index, packageOf, coreOf);
 

@@ -38,8 +38,8 @@ struct PackageCpus {
 
 // Folds the online CPUs (ascending, distinct, each below maxCpuCount) into packages, in the
 // order of their lowest CPU. With onePackage every CPU is in one package. Otherwise a CPU's
-// package is its physical_package_id; -1 (the kernel knows none) and an unreadable one put it
-// in one package with the others that have none. A core is the set of CPUs sharing it
+// package is its physical_package_id; where that is -1 (the kernel knows none) or unreadable,
+// the CPUs its package list (package_cpus_list) groups. A core is the set of CPUs sharing it
 // (core_cpus_list), which is unique across the machine.
 std::vector<PackageCpus> foldIntoPackages(const SourceFolder& cpuFolder,
                                           const std::vector<unsigned>& online, bool onePackage);

@@ -31,6 +31,17 @@ struct ArmMachine {
 };
 void writeArmMachine(const std::string& root, const ArmMachine& machine);
 
+// A machine whose kernel gives no package numbers (physical_package_id -1) but lists each
+// socket's CPUs: a POWER7 partition (the list names of kernels before 5.6 only, no SMT
+// control) or an s390 LPAR; threads of a core numbered together, sockets one after another.
+enum class Unnumbered { powerPartition, s390Lpar };
+struct UnnumberedMachine {
+    Unnumbered kind = Unnumbered::powerPartition;
+    std::vector<unsigned> socketCores; // the cores of each socket
+    unsigned threads = 1;
+};
+void writeUnnumberedMachine(const std::string& root, const UnnumberedMachine& machine);
+
 // "0-3,8,10-11" for {0, 1, 2, 3, 8, 10, 11}: the kernel's list format.
 std::string cpuListText(const std::vector<unsigned>& cpus);
 

@@ -1,6 +1,7 @@
 // Processors: CPU lists, names from /proc/cpuinfo, and packages from the topology files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <sys/stat.h>
@@ -203,6 +204,7 @@ TEST(Processors, OnePerRealPackage) {
         "ARM Cortex-A510 + ARM Cortex-A715 + ARM Cortex-A710 + ARM Cortex-X3", 8, 8, "0-7"};
     const std::vector<std::vector<unsigned>> quadA72{{0xd08, 0xd08, 0xd08, 0xd08}};
     const std::vector<std::vector<unsigned>> altraHalf{{0xd0c, 0xd0c}, {0xd0c, 0xd0c}};
+    const std::string power7 = "POWER7 (architected), altivec supported";
     struct Case {
         const char* what;
         std::function<void(const std::string&)> write;
@@ -239,6 +241,38 @@ TEST(Processors, OnePerRealPackage) {
              fixture::writeX86Machine(root, {1, 6, 1, {"EPYC"}});
          },
          {{"EPYC", 6, 6, "0-5"}}},
+        {"device tree without a cpu-map, -1 as the package, one package list of all CPUs",
+         [&](const std::string& root) {
+             fixture::writeArmMachine(root, {ArmFirmware::deviceTreeNoPackage, {phone}});
+             std::filesystem::remove_all(root + "sys/firmware/devicetree/base/cpus/cpu-map");
+         },
+         {phoneProcessor}},
+        {"POWER7 partition of 4 sockets: -1 as the package, each socket's list (older names)",
+         [](const std::string& root) {
+             fixture::writeUnnumberedMachine(
+                 root, {fixture::Unnumbered::powerPartition, {1, 1, 1, 1}, 4});
+         },
+         {{power7, 1, 4, "0-3"},
+          {power7, 1, 4, "4-7"},
+          {power7, 1, 4, "8-11"},
+          {power7, 1, 4, "12-15"}}},
+        {"s390 LPAR of 7 sockets: -1 as the package, each socket's list",
+         [](const std::string& root) {
+             fixture::writeUnnumberedMachine(
+                 root, {fixture::Unnumbered::s390Lpar, {3, 3, 3, 2, 2, 2, 2}, 1});
+         },
+         {{"IBM/S390", 3, 3, "0-2"},
+          {"IBM/S390", 3, 3, "3-5"},
+          {"IBM/S390", 3, 3, "6-8"},
+          {"IBM/S390", 2, 2, "9-10"},
+          {"IBM/S390", 2, 2, "11-12"},
+          {"IBM/S390", 2, 2, "13-14"},
+          {"IBM/S390", 2, 2, "15-16"}}},
+        {"s390 LPAR with a socket of one CPU: alone in its list, yet a package of its own",
+         [](const std::string& root) {
+             fixture::writeUnnumberedMachine(root, {fixture::Unnumbered::s390Lpar, {1, 2}, 1});
+         },
+         {{"IBM/S390", 1, 1, "0"}, {"IBM/S390", 2, 2, "1-2"}}},
         {"a kernel that knows no packages: -1, each CPU alone in its package list",
          [](const std::string& root) {
              for (unsigned cpu = 0; cpu < 3; ++cpu) {
