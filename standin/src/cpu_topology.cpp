@@ -164,6 +164,27 @@ void assignCores(const SourceFolder& files, const std::vector<unsigned>& online,
     }
 }
 
+// Of the CPUs with a folder, those online where the CPU folder has no online list: each CPU's
+// own online file says (where it has none, as cpu0 often has not, the CPU cannot be taken
+// offline), and a CPU the kernel gives no place (an offline CPU has no topology folder) is
+// left out, unless no CPU has one (a kernel without topology folders).
+std::vector<unsigned> onlineByFolder(const SourceFolder& cpuFolder,
+                                     const std::vector<unsigned>& cpus) {
+    std::vector<unsigned> online;
+    std::vector<unsigned> placed;
+    for (const unsigned cpu : cpus) {
+        const std::string folder = "cpu" + std::to_string(cpu) + "/";
+        if (cpuFolder.readValue(folder + "online") == "0") {
+            continue;
+        }
+        online.push_back(cpu);
+        if (cpuFolder.exists(folder + "topology")) {
+            placed.push_back(cpu);
+        }
+    }
+    return placed.empty() ? online : placed;
+}
+
 } // namespace
 
 bool parseCpuList(std::string_view text, std::vector<unsigned>& cpus) {
@@ -237,6 +258,7 @@ Result<std::vector<unsigned>> readOnlineCpus(const SourceFolder& cpuFolder) {
     }
     std::sort(cpus.begin(), cpus.end());
     cpus.erase(std::unique(cpus.begin(), cpus.end()), cpus.end());
+    cpus = onlineByFolder(cpuFolder, cpus);
     if (cpus.empty()) {
         return fail("no online CPU found in " + path);
     }

@@ -21,7 +21,8 @@ constexpr unsigned maxCpuCount = 8192;
 bool parseCpuList(std::string_view text, std::vector<unsigned>& cpus);
 
 // The online CPUs of the CPU folder (sys/devices/system/cpu/), ascending: its `online` list,
-// or every cpuN folder where there is no list (very old or stripped-down kernels).
+// or, where there is none (older or stripped-down kernels), the cpuN folders whose own online
+// file does not say 0 and that have a topology folder (any, where none has one).
 Result<std::vector<unsigned>> readOnlineCpus(const SourceFolder& cpuFolder);
 
 // True when the firmware describes CPU clusters but no packages, so that the kernel's package

@@ -3,8 +3,10 @@
 //   and Documentation/admin-guide/cputopology.rst (online, possible and present lists;
 //   cpuN/topology/ with physical_package_id, die_id, cluster_id, core_id and the *_list files
 //   of the CPUs sharing each), and Documentation/ABI/testing/sysfs-devices-system-cpu for
-//   smt/control and smt/active. The hexadecimal mask twins of the list files are left out:
-//   the stand-in reads the lists.
+//   smt/control and smt/active. The hexadecimal mask twins of the list files are left out
+//   (the stand-in reads the lists), except on the older kernels that have only the masks.
+//   An offline CPU keeps its cpuN folder and its online file ("0"), loses its topology/
+//   folder and its /proc/cpuinfo block, and leaves the other CPUs' lists.
 // - /proc/cpuinfo: the blocks the kernel's show_cpuinfo writes on x86 (arch/x86/kernel/cpu/
 //   proc.c) and on arm64 (arch/arm64/kernel/cpuinfo.c), each ended by a blank line.
 // - /proc/cpuinfo of POWER (arch/powerpc/kernel/setup-common.c: a block per CPU with its
@@ -21,6 +23,7 @@
 //   table, readable by root only; only the PPTT's presence matters here.
 #include "cpu_machine.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -42,12 +45,35 @@ struct Place {
     std::vector<unsigned> cluster{};
     bool die = false;            // x86 has die files
     bool olderNamesOnly = false; // kernels before 5.6 have only thread_ and core_siblings_list
+    unsigned masksOf = 0;        // older kernels still: only the masks of these many CPUs, no lists
 };
+
+// A mask file's text: 32-bit hexadecimal words, most significant first, joined by commas.
+std::string cpuMaskText(const std::vector<unsigned>& cpus, unsigned count) {
+    std::vector<std::uint32_t> words((count + 31) / 32);
+    for (const unsigned cpu : cpus) {
+        words[cpu / 32] |= std::uint32_t{1} << (cpu % 32);
+    }
+    std::string text;
+    for (std::size_t i = words.size(); i-- > 0;) {
+        char word[16];
+        std::snprintf(word, sizeof word, "%08x", static_cast<unsigned>(words[i]));
+        text += (text.empty() ? "" : ",") + std::string(word);
+    }
+    return text;
+}
 
 void writeTopology(const std::string& root, unsigned cpu, const Place& place) {
     const std::string topology = cpuFolder + "cpu" + std::to_string(cpu) + "/topology/";
     writeFile(root, topology + "physical_package_id", place.packageId + "\n");
     writeFile(root, topology + "core_id", place.coreId + "\n");
+    if (place.masksOf > 0) {
+        writeFile(root, topology + "thread_siblings",
+                  cpuMaskText(place.core, place.masksOf) + "\n");
+        writeFile(root, topology + "core_siblings",
+                  cpuMaskText(place.package, place.masksOf) + "\n");
+        return;
+    }
     writeFile(root, topology + "thread_siblings_list", cpuListText(place.core) + "\n");
     writeFile(root, topology + "core_siblings_list", cpuListText(place.package) + "\n");
     if (!place.olderNamesOnly) {
@@ -218,26 +244,51 @@ void writeX86Machine(const std::string& root, const X86Machine& machine) {
     // socket (n / cores) % sockets.
     const unsigned perThread = machine.sockets * machine.cores;
     const unsigned count = perThread * machine.threads;
+    std::vector<bool> offline(count);
+    for (const unsigned cpu : machine.offline) {
+        offline.at(cpu) = true;
+    }
+    // The lists of the online CPUs among those given.
+    auto online = [&](unsigned cpu, std::vector<unsigned>& list) {
+        if (!offline[cpu]) {
+            list.push_back(cpu);
+        }
+    };
     std::string cpuinfo;
+    std::vector<unsigned> onlineCpus;
     for (unsigned cpu = 0; cpu < count; ++cpu) {
+        const std::string folder = cpuFolder + "cpu" + std::to_string(cpu) + "/";
+        if (cpu > 0) { // cpu0 cannot be taken offline on most machines: it has no online file
+            writeFile(root, folder + "online", offline[cpu] ? "0\n" : "1\n");
+        }
+        if (offline[cpu]) {
+            writeFile(root, folder + "uevent", "");
+            continue;
+        }
+        onlineCpus.push_back(cpu);
         const unsigned thread = cpu / perThread;
         const unsigned socket = (cpu % perThread) / machine.cores;
         const unsigned core = cpu % machine.cores;
         Place place{std::to_string(socket), {}, std::to_string(core), {}};
         place.die = true;
+        place.masksOf = machine.olderKernel ? count : 0;
         for (unsigned t = 0; t < machine.threads; ++t) {
-            place.core.push_back(t * perThread + socket * machine.cores + core);
+            online(t * perThread + socket * machine.cores + core, place.core);
             for (unsigned c = 0; c < machine.cores; ++c) {
-                place.package.push_back(t * perThread + socket * machine.cores + c);
+                online(t * perThread + socket * machine.cores + c, place.package);
             }
         }
+        std::sort(place.package.begin(), place.package.end());
         writeTopology(root, cpu, place);
         const std::string& model =
             machine.models.at(std::min<std::size_t>(socket, machine.models.size() - 1));
         cpuinfo +=
             x86Block(cpu, model, socket, core, (socket << 8) | (core << 1) | thread, machine);
     }
-    writeCpuFolder(root, count, machine.threads > 1 ? "on" : "notsupported");
+    if (!machine.olderKernel) {
+        writeCpuFolder(root, count, machine.threads > 1 ? "on" : "notsupported");
+        writeFile(root, cpuFolder + "online", cpuListText(onlineCpus) + "\n");
+    }
     writeFile(root, "proc/cpuinfo", cpuinfo);
     writeFile(root, "sys/firmware/acpi/tables/APIC", "APIC");
 }

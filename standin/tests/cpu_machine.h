@@ -15,6 +15,12 @@ struct X86Machine {
     unsigned threads = 1;
     // The brand string of each socket's CPUs (the last one for the sockets past the list).
     std::vector<std::string> models{"Intel(R) Xeon(R) Gold 6430"};
+    // CPUs taken offline.
+    std::vector<unsigned> offline{};
+    // An older kernel: no online, possible or present list in the CPU folder, no SMT control,
+    // and the topology's mask files (thread_siblings, core_siblings) without their lists; each
+    // CPU but cpu0 has its own online file.
+    bool olderKernel = false;
 };
 void writeX86Machine(const std::string& root, const X86Machine& machine);
 

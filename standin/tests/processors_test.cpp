@@ -205,6 +205,10 @@ TEST(Processors, OnePerRealPackage) {
     const std::vector<std::vector<unsigned>> quadA72{{0xd08, 0xd08, 0xd08, 0xd08}};
     const std::vector<std::vector<unsigned>> altraHalf{{0xd0c, 0xd0c}, {0xd0c, 0xd0c}};
     const std::string power7 = "POWER7 (architected), altivec supported";
+    const std::vector<Expected> xeonWithOffline{{"Xeon", 4, 7, "0-2,16-19"},
+                                                {"Xeon", 4, 8, "4-7,20-23"},
+                                                {"Xeon", 4, 7, "8,10-11,24-27"},
+                                                {"Xeon", 4, 6, "12-13,15,28-30"}};
     struct Case {
         const char* what;
         std::function<void(const std::string&)> write;
@@ -236,6 +240,22 @@ TEST(Processors, OnePerRealPackage) {
              fixture::writeX86Machine(root, {2, 4, 2, {"Xeon"}});
          },
          {{"Xeon", 4, 8, "0-3,8-11"}, {"Xeon", 4, 8, "4-7,12-15"}}},
+        {"x86, 4 sockets with 4 CPUs offline",
+         [](const std::string& root) {
+             fixture::writeX86Machine(root, {4, 4, 2, {"Xeon"}, {3, 9, 14, 31}});
+         },
+         xeonWithOffline},
+        {"x86, 4 sockets with 4 CPUs offline, an older kernel: each CPU's online file, masks",
+         [](const std::string& root) {
+             fixture::writeX86Machine(root, {4, 4, 2, {"Xeon"}, {3, 9, 14, 31}, true});
+         },
+         xeonWithOffline},
+        {"x86, an older kernel, an offline CPU without its online file: it has no topology",
+         [](const std::string& root) {
+             fixture::writeX86Machine(root, {4, 4, 2, {"Xeon"}, {3, 9, 14, 31}, true});
+             std::filesystem::remove(root + "sys/devices/system/cpu/cpu9/online");
+         },
+         xeonWithOffline},
         {"x86 without SMT",
          [](const std::string& root) {
              fixture::writeX86Machine(root, {1, 6, 1, {"EPYC"}});
