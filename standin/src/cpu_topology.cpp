@@ -98,7 +98,9 @@ int assignPackages(const SourceFolder& files, const std::vector<unsigned>& onlin
         }
     }
     for (const std::size_t i : alone) {
-        packageOf[i] = grouped ? count++ : (unplaced >= 0 ? unplaced : (unplaced = count++));
+        if (packageOf[i] < 0) { // not named since in another CPU's list
+            packageOf[i] = grouped ? count++ : (unplaced >= 0 ? unplaced : (unplaced = count++));
+        }
     }
     return count;
 }
