@@ -1,8 +1,8 @@
 // Fuzzes the stand-in's readers of /proc/cpuinfo on arbitrary text: cpuName, which takes
 // the text whole, and packageNames, which reads the file a piece at a time and stops early.
-// A name is one value of the text, trimmed, or one built from ARM's implementer and part
-// numbers. A plain splitter of the text into blocks (a "processor : N" line starts the block
-// of CPU N, a blank line ends a block, lines outside any numbered one are shared) gives what
+// A name is one value of the text, trimmed, or one built from ARM's implementer, part and
+// variant numbers. A plain splitter of the text into blocks (a "processor : N" line starts the
+// block of CPU N, a blank line ends a block, lines outside any numbered one are shared) gives what
 // packageNames must answer. Where the first block has "vendor_id" and "model name" (x86), a
 // package is named by the first block of one of its CPUs and the shared lines before it: by
 // cpuName of just those lines. Elsewhere each package's name is the distinct cpuName values of
@@ -23,9 +23,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "arm_cores.h"
 #include "cpu_names.h"
 #include "fuzz_model.h"
-#include "processors.h"
 
 namespace {
 
@@ -59,13 +59,30 @@ void writeCpuinfo(std::string_view text) {
     ::close(fd);
 }
 
+// A name armCpuName builds: an unknown implementer's numbers, or one of the vendors of the
+// ARM tables and a part's name or number.
+bool builtFromNumbers(std::string_view name) {
+    if (name.starts_with("CPU implementer 0x")) {
+        return true;
+    }
+    for (const hwsummary::standin::ArmImplementer& implementer :
+         hwsummary::standin::armImplementers()) {
+        if (name.starts_with(std::string(implementer.vendor) + " ")) {
+            return true;
+        }
+        for (const hwsummary::standin::ArmPart& part : implementer.parts) {
+            if (!part.vendor.empty() && name.starts_with(std::string(part.vendor) + " ")) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void checkName(const std::string& name, std::string_view text) {
     check(name.find('\n') == std::string::npos);
     check(name.empty() || (!space(name.front()) && !space(name.back())));
-    const bool built = name.starts_with("CPU implementer 0x") ||
-                       name.find(" part 0x") != name.npos || name.starts_with("ARM Cortex-") ||
-                       name.starts_with("ARM Neoverse-");
-    check(built || text.find(name) != std::string_view::npos);
+    check(builtFromNumbers(name) || text.find(name) != std::string_view::npos);
 }
 
 // The key of a "key : value" line, or "" without a colon.
@@ -138,7 +155,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text = input.ConsumeRemainingBytesAsString();
 
     writeCpuinfo(text);
-    const std::vector<std::string> names = standin::packageNames(root(), packages);
+    const std::vector<std::string> names =
+        standin::packageNames(standin::SourceFolder(root()), packages);
     check(names.size() == packages.size());
 
     std::vector<int> packageOf(16, -1);

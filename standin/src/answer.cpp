@@ -26,13 +26,7 @@ struct Query {
 
 constexpr Query queries[] = {
     {cpuCommand,
-     [](const std::string& root) -> Answer {
-         ProcessorsResult read = readProcessors(root);
-         if (!read.error.empty()) {
-             return fail(std::move(read.error));
-         }
-         return processorListing(read.processors);
-     }},
+     [](const std::string& root) { return listed(readProcessors(root), processorListing); }},
     {memoryCommand,
      [](const std::string& root) { return listed(readMemoryModules(root), memoryListing); }},
     {diskCommand, [](const std::string& root) { return listed(readDisks(root), diskListing); }},

@@ -2,44 +2,63 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <unordered_set>
 
-#include "processors.h"
+#include "arm_cores.h"
+#include "source_folder.h"
 #include "sources.h"
 
 namespace hwsummary::standin {
 
 namespace {
 
-// The keys a name is made of, in the order they are tried.
-enum Key : std::size_t {
-    modelName,
-    cpuImplementer,
-    cpuPart,
-    firstOtherKey, // the models of other architectures, then the last resorts
-    vendorId = 9,
+// What a key of /proc/cpuinfo tells of a CPU's name.
+enum class KeyRole {
+    model,       // the whole name
+    implementer, // ARM's implementer, part and variant numbers, named by the ARM tables
+    part,
+    variant,
+    lastResort, // the models of other architectures, then the instruction set and the vendor
+    x86Vendor,  // a last resort too; with a model name in the first block, the file is x86's
 };
-constexpr std::array<std::string_view, 11> nameKeys{
-    "model name", "CPU implementer", "CPU part",
-    // LoongArch, MIPS, PowerPC and SPARC, RISC-V, older ARM kernels' own line, then the
-    // instruction set and the bare vendor.
-    "Model Name", "cpu model", "cpu", "uarch", "Processor", "isa", "vendor_id", "vendor"};
-static_assert(nameKeys[firstOtherKey] == "Model Name" && nameKeys[vendorId] == "vendor_id");
+
+struct NameKey {
+    std::string_view text;
+    KeyRole role;
+};
+
+// The keys a name is made of; the last resorts are tried in this order: the models of
+// LoongArch ("Model Name"), MIPS ("cpu model"), PowerPC and SPARC ("cpu") and RISC-V
+// ("uarch"), older ARM kernels' own line ("Processor"), then the instruction set and the
+// vendor.
+constexpr NameKey nameKeys[] = {
+    {"model name", KeyRole::model},      {"CPU implementer", KeyRole::implementer},
+    {"CPU part", KeyRole::part},         {"CPU variant", KeyRole::variant},
+    {"Model Name", KeyRole::lastResort}, {"cpu model", KeyRole::lastResort},
+    {"cpu", KeyRole::lastResort},        {"uarch", KeyRole::lastResort},
+    {"Processor", KeyRole::lastResort},  {"isa", KeyRole::lastResort},
+    {"vendor_id", KeyRole::x86Vendor},   {"vendor", KeyRole::lastResort}};
+constexpr std::size_t keyCount = std::size(nameKeys);
+
+// The row of the first key with that role.
+constexpr std::size_t keyOf(KeyRole role) {
+    for (std::size_t i = 0; i < keyCount; ++i) {
+        if (nameKeys[i].role == role) {
+            return i;
+        }
+    }
+    return keyCount;
+}
 
 // The name keys of one block of "key : value" lines: the first value of each.
 struct NameFields {
-    std::array<std::string, nameKeys.size()> values{};
-    std::array<bool, nameKeys.size()> seen{};
+    std::array<std::string, keyCount> values{};
+    std::array<bool, keyCount> seen{};
 
     void add(std::string_view key, std::string_view value) {
-        for (std::size_t i = 0; i < nameKeys.size(); ++i) {
-            if (key == nameKeys[i]) {
+        for (std::size_t i = 0; i < keyCount; ++i) {
+            if (key == nameKeys[i].text) {
                 if (!seen[i]) {
                     seen[i] = true;
                     values[i] = value;
@@ -49,13 +68,14 @@ struct NameFields {
         }
     }
     void addAll(const NameFields& other) {
-        for (std::size_t i = 0; i < nameKeys.size(); ++i) {
+        for (std::size_t i = 0; i < keyCount; ++i) {
             if (other.seen[i] && !seen[i]) {
                 seen[i] = true;
                 values[i] = other.values[i];
             }
         }
     }
+    bool has(KeyRole role) const { return seen[keyOf(role)]; }
     const std::string* find(std::size_t key) const {
         return values[key].empty() ? nullptr : &values[key];
     }
@@ -123,81 +143,6 @@ private:
     unsigned doneNumber_ = 0;
 };
 
-// A file's lines, read a piece at a time so that reading can stop early. Only a regular file
-// is read (procfs files are), opened without blocking, and at most maxCpuInfoBytes of it.
-class LineReader {
-public:
-    explicit LineReader(const std::string& path)
-        : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
-        struct stat info {};
-        failed_ = fd_ < 0 || ::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode);
-    }
-    LineReader(const LineReader&) = delete;
-    LineReader& operator=(const LineReader&) = delete;
-    ~LineReader() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    bool failed() const { return failed_; }
-    // The bytes of the file taken as lines so far.
-    std::size_t position() const { return total_ - (buffer_.size() - start_); }
-    // Sizes the next read for about `bytes` more of the file.
-    void expect(std::size_t bytes) {
-        const std::size_t held = buffer_.size() - start_;
-        chunk_ = std::clamp<std::size_t>(bytes > held ? bytes - held : 0, minChunk, maxChunk);
-    }
-
-    // The next line without its "\n", valid until the next call; false at the end or on a
-    // failure.
-    bool next(std::string_view& line) {
-        while (!failed_) {
-            const std::size_t end = buffer_.find('\n', start_);
-            if (end != std::string::npos || (atEnd_ && start_ < buffer_.size())) {
-                const std::size_t stop = end == std::string::npos ? buffer_.size() : end;
-                line = std::string_view(buffer_).substr(start_, stop - start_);
-                start_ = stop + (end == std::string::npos ? 0 : 1);
-                return true;
-            }
-            if (atEnd_) {
-                return false;
-            }
-            readMore();
-        }
-        return false;
-    }
-
-private:
-    void readMore() {
-        buffer_.erase(0, start_);
-        start_ = 0;
-        const std::size_t kept = buffer_.size();
-        buffer_.resize(kept + chunk_);
-        ssize_t got = 0;
-        do {
-            got = ::read(fd_, buffer_.data() + kept, chunk_);
-        } while (got < 0 && errno == EINTR);
-        buffer_.resize(kept + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
-        total_ += static_cast<std::size_t>(std::max<ssize_t>(got, 0));
-        failed_ = got < 0 || total_ > maxCpuInfoBytes;
-        atEnd_ = got == 0;
-        // A line longer than a read: take larger pieces.
-        chunk_ = std::min(chunk_ * 2, maxChunk);
-    }
-
-    // The first read asks for about one x86 block: the kernel builds as many CPUs' blocks as
-    // a read has room for.
-    static constexpr std::size_t minChunk = 2048;
-    static constexpr std::size_t maxChunk = std::size_t{256} << 10;
-    int fd_;
-    std::string buffer_;
-    std::size_t start_ = 0;
-    std::size_t total_ = 0;
-    std::size_t chunk_ = minChunk;
-    bool atEnd_ = false;
-    bool failed_ = false;
-};
-
 bool parseNumber(const std::string& text, unsigned long& value) {
     if (text.empty()) {
         return false;
@@ -207,29 +152,32 @@ bool parseNumber(const std::string& text, unsigned long& value) {
     return end != nullptr && *end == '\0';
 }
 
-std::string hex(unsigned long value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "0x%lx", value);
-    return text;
-}
-
 std::string nameFromFields(const NameFields& cpu, const NameFields& shared) {
     auto get = [&](std::size_t key) -> const std::string* {
         const std::string* value = cpu.find(key);
         return value != nullptr ? value : shared.find(key);
     };
-    if (const std::string* model = get(modelName)) {
+    if (const std::string* model = get(keyOf(KeyRole::model))) {
         return *model;
     }
-    const std::string* implementer = get(cpuImplementer);
-    const std::string* part = get(cpuPart);
+    const std::string* implementer = get(keyOf(KeyRole::implementer));
+    const std::string* part = get(keyOf(KeyRole::part));
     unsigned long implementerNumber = 0;
     unsigned long partNumber = 0;
     if (implementer != nullptr && part != nullptr && parseNumber(*implementer, implementerNumber) &&
         parseNumber(*part, partNumber)) {
-        return armCpuName(implementerNumber, partNumber);
+        const std::string* variant = get(keyOf(KeyRole::variant));
+        unsigned long variantNumber = 0;
+        const bool hasVariant =
+            variant != nullptr && parseNumber(*variant, variantNumber) && variantNumber <= 0xf;
+        return armCpuName(implementerNumber, partNumber,
+                          hasVariant ? static_cast<int>(variantNumber) : anyVariant);
     }
-    for (std::size_t key = firstOtherKey; key < nameKeys.size(); ++key) {
+    for (std::size_t key = 0; key < keyCount; ++key) {
+        const KeyRole role = nameKeys[key].role;
+        if (role != KeyRole::lastResort && role != KeyRole::x86Vendor) {
+            continue;
+        }
         if (const std::string* value = get(key)) {
             return *value;
         }
@@ -285,7 +233,7 @@ private:
 
 // Feeds lines to the parser until it finishes a numbered block (true) or the file ends or
 // fails (false).
-bool nextBlock(LineReader& reader, BlockParser& parser) {
+bool nextBlock(SourceLines& reader, BlockParser& parser) {
     std::string_view line;
     while (reader.next(line)) {
         if (parser.line(line)) {
@@ -298,7 +246,7 @@ bool nextBlock(LineReader& reader, BlockParser& parser) {
 // x86: names each package from the block of its first CPU the file holds, and stops when
 // every package has its name, reading about as far as the last one's block. False when the
 // file cannot be read.
-bool nameFromFirstBlocks(LineReader& reader, BlockParser& parser,
+bool nameFromFirstBlocks(SourceLines& reader, BlockParser& parser,
                          const std::vector<PackageCpus>& packages, const CpuPlaces& places,
                          PackageNameSets& names) {
     std::vector<bool> named(packages.size());
@@ -341,7 +289,7 @@ bool nameFromFirstBlocks(LineReader& reader, BlockParser& parser,
 // Elsewhere each CPU names itself (the core kinds of one package differ on ARM), and lines
 // after the blocks may name them all (older ARM kernels): reads the whole file. False when it
 // cannot be read.
-bool nameFromEveryBlock(LineReader& reader, BlockParser& parser, bool block,
+bool nameFromEveryBlock(SourceLines& reader, BlockParser& parser, bool block,
                         const std::vector<PackageCpus>& packages, const CpuPlaces& places,
                         PackageNameSets& names) {
     std::vector<NameFields> perCpu(places.size());
@@ -364,15 +312,15 @@ bool nameFromEveryBlock(LineReader& reader, BlockParser& parser, bool block,
 
 } // namespace
 
-std::vector<std::string> packageNames(const std::string& root,
+std::vector<std::string> packageNames(const SourceFolder& root,
                                       const std::vector<PackageCpus>& packages) {
     const CpuPlaces places(packages);
     PackageNameSets names(packages.size());
-    LineReader reader(root + "proc/cpuinfo");
+    SourceLines reader = root.lines("proc/cpuinfo");
     BlockParser parser;
     const bool block = nextBlock(reader, parser);
     const NameFields& first = parser.fields();
-    const bool x86 = block && first.seen[vendorId] && first.seen[modelName];
+    const bool x86 = block && first.has(KeyRole::x86Vendor) && first.has(KeyRole::model);
     const bool read = x86 ? nameFromFirstBlocks(reader, parser, packages, places, names)
                           : nameFromEveryBlock(reader, parser, block, packages, places, names);
     return read ? names.take() : std::vector<std::string>(packages.size());
@@ -397,65 +345,6 @@ std::string cpuName(std::string_view cpuinfo, unsigned cpu) {
         take();
     }
     return nameFromFields(block, parser.shared());
-}
-
-std::string armCpuName(unsigned long implementer, unsigned long part) {
-    struct Named {
-        unsigned long number;
-        const char* name;
-    };
-    static constexpr std::array<Named, 16> implementers{{
-        {0x41, "ARM"},
-        {0x42, "Broadcom"},
-        {0x43, "Cavium"},
-        {0x46, "Fujitsu"},
-        {0x48, "HiSilicon"},
-        {0x4e, "NVIDIA"},
-        {0x50, "APM"},
-        {0x51, "Qualcomm"},
-        {0x53, "Samsung"},
-        {0x56, "Marvell"},
-        {0x61, "Apple"},
-        {0x66, "Faraday"},
-        {0x69, "Intel"},
-        {0x6d, "Microsoft"},
-        {0x70, "Phytium"},
-        {0xc0, "Ampere"},
-    }};
-    // The cores of ARM's own designs, which most ARM machines are built from.
-    static constexpr std::array<Named, 40> armParts{{
-        {0xc05, "Cortex-A5"},   {0xc07, "Cortex-A7"},   {0xc08, "Cortex-A8"},
-        {0xc09, "Cortex-A9"},   {0xc0d, "Cortex-A12"},  {0xc0e, "Cortex-A17"},
-        {0xc0f, "Cortex-A15"},  {0xd01, "Cortex-A32"},  {0xd02, "Cortex-A34"},
-        {0xd03, "Cortex-A53"},  {0xd04, "Cortex-A35"},  {0xd05, "Cortex-A55"},
-        {0xd06, "Cortex-A65"},  {0xd07, "Cortex-A57"},  {0xd08, "Cortex-A72"},
-        {0xd09, "Cortex-A73"},  {0xd0a, "Cortex-A75"},  {0xd0b, "Cortex-A76"},
-        {0xd0c, "Neoverse-N1"}, {0xd0d, "Cortex-A77"},  {0xd0e, "Cortex-A76AE"},
-        {0xd40, "Neoverse-V1"}, {0xd41, "Cortex-A78"},  {0xd42, "Cortex-A78AE"},
-        {0xd44, "Cortex-X1"},   {0xd46, "Cortex-A510"}, {0xd47, "Cortex-A710"},
-        {0xd48, "Cortex-X2"},   {0xd49, "Neoverse-N2"}, {0xd4a, "Neoverse-E1"},
-        {0xd4b, "Cortex-A78C"}, {0xd4d, "Cortex-A715"}, {0xd4e, "Cortex-X3"},
-        {0xd4f, "Neoverse-V2"}, {0xd80, "Cortex-A520"}, {0xd81, "Cortex-A720"},
-        {0xd82, "Cortex-X4"},   {0xd84, "Neoverse-V3"}, {0xd85, "Cortex-X925"},
-        {0xd87, "Cortex-A725"},
-    }};
-    const char* vendor = nullptr;
-    for (const Named& named : implementers) {
-        if (named.number == implementer) {
-            vendor = named.name;
-        }
-    }
-    if (vendor == nullptr) {
-        return "CPU implementer " + hex(implementer) + " part " + hex(part);
-    }
-    if (implementer == 0x41) {
-        for (const Named& named : armParts) {
-            if (named.number == part) {
-                return std::string(vendor) + " " + named.name;
-            }
-        }
-    }
-    return std::string(vendor) + " part " + hex(part);
 }
 
 } // namespace hwsummary::standin

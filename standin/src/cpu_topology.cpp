@@ -1,11 +1,7 @@
 #include "cpu_topology.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
 #include <map>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <unordered_map>
 #include <utility>
 
@@ -15,73 +11,11 @@ namespace hwsummary::standin {
 
 namespace {
 
-bool exists(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0;
+// A CPU list file; false when unreadable, malformed or empty.
+bool readList(const SourceFolder& files, const std::string& relative, std::vector<unsigned>& cpus) {
+    const SourceResult<std::string> text = files.readAttribute(relative);
+    return text && parseCpuList(*text, cpus) && !cpus.empty();
 }
-
-// The largest CPU folder file read: a list of 8192 CPUs, every other one, is about 20 KiB.
-constexpr std::size_t maxCpuFileBytes = std::size_t{1} << 20;
-
-// The files of the CPU folder, opened relative to it: every CPU has a few, and the shorter
-// lookups add up on large machines. Only regular files are read (sysfs attributes are),
-// opened without blocking, and at most maxCpuFileBytes of each.
-class CpuFolderFiles {
-public:
-    explicit CpuFolderFiles(const std::string& cpuFolder)
-        : folder_(::open(cpuFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
-    CpuFolderFiles(const CpuFolderFiles&) = delete;
-    CpuFolderFiles& operator=(const CpuFolderFiles&) = delete;
-    ~CpuFolderFiles() {
-        if (folder_ >= 0) {
-            ::close(folder_);
-        }
-    }
-
-    // A file's text; false when it cannot be read.
-    bool read(const std::string& relative, std::string& text) const {
-        text.clear();
-        const int fd = ::openat(folder_, relative.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0) {
-            return false;
-        }
-        struct stat info {};
-        bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-        char buffer[4096];
-        while (ok) {
-            const ssize_t got = ::read(fd, buffer, sizeof buffer);
-            if (got < 0) {
-                ok = errno == EINTR;
-                continue;
-            }
-            text.append(buffer, static_cast<std::size_t>(got));
-            ok = text.size() <= maxCpuFileBytes;
-            // sysfs gives a whole attribute at once, ended by a newline: a short read that
-            // ends with one needs no second read to find the end.
-            if (got == 0 ||
-                (static_cast<std::size_t>(got) < sizeof buffer && text.back() == '\n')) {
-                break;
-            }
-        }
-        ::close(fd);
-        return ok;
-    }
-
-    // A number file such as physical_package_id; false unless it holds one, not negative.
-    bool readNumber(const std::string& relative, unsigned long long& value) const {
-        std::string text;
-        return read(relative, text) && parseUnsigned(text, value);
-    }
-
-    // A CPU list file; false when unreadable, malformed or empty.
-    bool readList(const std::string& relative, std::vector<unsigned>& cpus) const {
-        std::string text;
-        return read(relative, text) && parseCpuList(text, cpus) && !cpus.empty();
-    }
-
-private:
-    int folder_;
-};
 
 std::string topologyFolder(unsigned cpu) {
     return "cpu" + std::to_string(cpu) + "/topology/";
@@ -103,37 +37,59 @@ private:
 };
 
 // One CPU's package as its topology folder gives it: the package number (-1 when the kernel
-// knows none or the file is unreadable) and the CPUs sharing that number (package_cpus_list,
-// or its older name core_siblings_list), which need not be read again.
+// knows none or the file is unreadable) and the CPUs of that package (package_cpus_list, or
+// its older name core_siblings_list), which need not be read again.
 struct PackagePlace {
     long long id = -1;
     std::vector<unsigned> sharing;
 };
 
-PackagePlace readPackagePlace(const CpuFolderFiles& files, unsigned cpu) {
+PackagePlace readPackagePlace(const SourceFolder& files, unsigned cpu) {
     const std::string topology = topologyFolder(cpu);
     PackagePlace place;
-    unsigned long long id = 0;
-    if (files.readNumber(topology + "physical_package_id", id)) {
-        place.id = static_cast<long long>(id);
+    if (const auto id = files.readNumber(topology + "physical_package_id")) {
+        place.id = static_cast<long long>(*id);
     }
-    if (!files.readList(topology + "package_cpus_list", place.sharing)) {
-        files.readList(topology + "core_siblings_list", place.sharing);
+    if (!readList(files, topology + "package_cpus_list", place.sharing)) {
+        readList(files, topology + "core_siblings_list", place.sharing);
     }
     return place;
 }
 
-// Sets each online CPU's package index; gives the number of packages. Every CPU named in a
-// package's sharing list joins it unread, so a machine costs two reads per package.
-int assignPackages(const CpuFolderFiles& files, const std::vector<unsigned>& online,
+// Sets each online CPU's package index, in no particular order; gives the number of
+// packages. A package is the CPUs of one package number. Where the kernel knows no number
+// (-1: s390, POWER partitions, SPARC, some ARM kernels) it still groups each package's CPUs in
+// the package list, so the CPUs that list names are one package; but a list of the CPU alone
+// is also what kernels without any topology give every CPU, so such CPUs are each a package
+// only where some other CPU's list shows the kernel groups them, and otherwise all one
+// package, as are the CPUs with neither a number nor a list. Every CPU named in a package's
+// list joins it unread, so a machine costs two reads per package.
+int assignPackages(const SourceFolder& files, const std::vector<unsigned>& online,
                    const OnlineIndex& index, std::vector<int>& packageOf) {
-    std::unordered_map<long long, int> byId;
+    std::unordered_map<long long, int> byNumber;
+    int count = 0;
+    int unplaced = -1;              // the package of the CPUs the kernel places nowhere
+    std::vector<std::size_t> alone; // CPUs with no number whose list names them alone
+    bool grouped = false;           // a CPU with no number shares its list with others
     for (std::size_t i = 0; i < online.size(); ++i) {
         if (packageOf[i] >= 0) {
             continue;
         }
         const PackagePlace place = readPackagePlace(files, online[i]);
-        const int package = byId.emplace(place.id, static_cast<int>(byId.size())).first->second;
+        int package = -1;
+        if (place.id >= 0) {
+            const auto [it, added] = byNumber.emplace(place.id, count);
+            package = it->second;
+            count += added ? 1 : 0;
+        } else if (place.sharing.size() == 1 && place.sharing.front() == online[i]) {
+            alone.push_back(i);
+            continue;
+        } else if (!place.sharing.empty()) {
+            package = count++;
+            grouped = true;
+        } else {
+            package = unplaced >= 0 ? unplaced : (unplaced = count++);
+        }
         packageOf[i] = package;
         for (const unsigned cpu : place.sharing) {
             if (const int other = index[cpu]; other >= 0 && packageOf[other] < 0) {
@@ -141,22 +97,38 @@ int assignPackages(const CpuFolderFiles& files, const std::vector<unsigned>& onl
             }
         }
     }
-    return static_cast<int>(byId.size());
+    for (const std::size_t i : alone) {
+        if (packageOf[i] < 0) { // not named since in another CPU's list
+            packageOf[i] = grouped ? count++ : (unplaced >= 0 ? unplaced : (unplaced = count++));
+        }
+    }
+    return count;
+}
+
+// Renumbers the packages in the order of their lowest CPU.
+void orderPackages(std::vector<int>& packageOf, int count) {
+    std::vector<int> renumbered(static_cast<std::size_t>(count), -1);
+    int next = 0;
+    for (int& package : packageOf) {
+        int& number = renumbered[static_cast<std::size_t>(package)];
+        if (number < 0) {
+            number = next++;
+        }
+        package = number;
+    }
 }
 
 // True when no core has two online threads: the kernel's SMT control says the processors have
 // no SMT, or that it is off, which keeps every core's other threads offline.
-bool oneThreadPerCore(const CpuFolderFiles& files) {
-    std::string text;
-    files.read("smt/control", text);
-    const std::string_view control = trimSpace(text);
+bool oneThreadPerCore(const SourceFolder& files) {
+    const std::string control = files.readValue("smt/control");
     return control == "notsupported" || control == "off" || control == "forceoff";
 }
 
 // Sets each online CPU's core index. A core is the CPUs sharing it (core_cpus_list,
 // or its older name thread_siblings_list), read once for all of them; where neither list can
 // be read, the core number within the package (core_id), else the CPU alone.
-void assignCores(const CpuFolderFiles& files, const std::vector<unsigned>& online,
+void assignCores(const SourceFolder& files, const std::vector<unsigned>& online,
                  const OnlineIndex& index, const std::vector<int>& packageOf,
                  std::vector<int>& coreOf) {
     int cores = 0;
@@ -173,8 +145,8 @@ void assignCores(const CpuFolderFiles& files, const std::vector<unsigned>& onlin
         }
         const std::string topology = topologyFolder(online[i]);
         std::vector<unsigned> sharing;
-        if (files.readList(topology + "core_cpus_list", sharing) ||
-            files.readList(topology + "thread_siblings_list", sharing)) {
+        if (readList(files, topology + "core_cpus_list", sharing) ||
+            readList(files, topology + "thread_siblings_list", sharing)) {
             coreOf[i] = cores;
             for (const unsigned cpu : sharing) {
                 if (const int other = index[cpu]; other >= 0 && coreOf[other] < 0) {
@@ -184,15 +156,35 @@ void assignCores(const CpuFolderFiles& files, const std::vector<unsigned>& onlin
             ++cores;
             continue;
         }
-        unsigned long long id = 0;
-        if (files.readNumber(topology + "core_id", id)) {
-            const auto [it, added] = byCoreId.emplace(std::make_pair(packageOf[i], id), cores);
+        if (const auto id = files.readNumber(topology + "core_id")) {
+            const auto [it, added] = byCoreId.emplace(std::make_pair(packageOf[i], *id), cores);
             coreOf[i] = it->second;
             cores += added ? 1 : 0;
         } else {
             coreOf[i] = cores++;
         }
     }
+}
+
+// Of the CPUs with a folder, those online where the CPU folder has no online list: each CPU's
+// own online file says (where it has none, as cpu0 often has not, the CPU cannot be taken
+// offline), and a CPU the kernel gives no place (an offline CPU has no topology folder) is
+// left out, unless no CPU has one (a kernel without topology folders).
+std::vector<unsigned> onlineByFolder(const SourceFolder& cpuFolder,
+                                     const std::vector<unsigned>& cpus) {
+    std::vector<unsigned> online;
+    std::vector<unsigned> placed;
+    for (const unsigned cpu : cpus) {
+        const std::string folder = "cpu" + std::to_string(cpu) + "/";
+        if (cpuFolder.readValue(folder + "online") == "0") {
+            continue;
+        }
+        online.push_back(cpu);
+        if (cpuFolder.exists(folder + "topology")) {
+            placed.push_back(cpu);
+        }
+    }
+    return placed.empty() ? online : placed;
 }
 
 } // namespace
@@ -238,59 +230,59 @@ bool parseCpuList(std::string_view text, std::vector<unsigned>& cpus) {
     return true;
 }
 
-OnlineCpus readOnlineCpus(const std::string& cpuFolder) {
-    OnlineCpus online;
-    std::string list;
-    if (CpuFolderFiles(cpuFolder).read("online", list)) {
-        if (!parseCpuList(list, online.cpus)) {
-            online.error = "cannot read the online CPUs: " + cpuFolder +
-                           "online is malformed or names CPUs past " +
-                           std::to_string(maxCpuCount - 1);
-        } else if (online.cpus.empty()) {
-            online.error = "no online CPU found in " + cpuFolder;
+Result<std::vector<unsigned>> readOnlineCpus(const SourceFolder& cpuFolder) {
+    const std::string& path = cpuFolder.path();
+    std::vector<unsigned> cpus;
+    if (const SourceResult<std::string> list = cpuFolder.readAttribute("online")) {
+        if (!parseCpuList(*list, cpus)) {
+            return fail("cannot read the online CPUs: " + path +
+                        "online is malformed or names CPUs past " +
+                        std::to_string(maxCpuCount - 1));
         }
-        return online;
+        if (cpus.empty()) {
+            return fail("no online CPU found in " + path);
+        }
+        return cpus;
     }
-    const FolderNames folder = listFolder(cpuFolder);
-    if (folder.error != 0) {
-        online.error = "cannot read the CPUs in " + cpuFolder;
-        return online;
+    const SourceResult<std::vector<std::string>> names = cpuFolder.list();
+    if (!names) {
+        return fail("cannot read the CPUs in " + path);
     }
-    for (const std::string& name : folder.names) {
+    for (const std::string& name : *names) {
         unsigned long long n = 0;
-        if (name.rfind("cpu", 0) != 0 || !parseUnsigned(std::string_view(name).substr(3), n)) {
+        if (!name.starts_with("cpu") || !parseUnsigned(std::string_view(name).substr(3), n)) {
             continue;
         }
         if (n >= maxCpuCount) {
-            online.error = "more CPUs than any kernel supports in " + cpuFolder;
-            return online;
+            return fail("more CPUs than any kernel supports in " + path);
         }
-        online.cpus.push_back(static_cast<unsigned>(n));
+        cpus.push_back(static_cast<unsigned>(n));
     }
-    std::sort(online.cpus.begin(), online.cpus.end());
-    online.cpus.erase(std::unique(online.cpus.begin(), online.cpus.end()), online.cpus.end());
-    if (online.cpus.empty()) {
-        online.error = "no online CPU found in " + cpuFolder;
+    std::sort(cpus.begin(), cpus.end());
+    cpus.erase(std::unique(cpus.begin(), cpus.end()), cpus.end());
+    cpus = onlineByFolder(cpuFolder, cpus);
+    if (cpus.empty()) {
+        return fail("no online CPU found in " + path);
     }
-    return online;
+    return cpus;
 }
 
-bool firmwareHasNoPackages(const std::string& root) {
+bool firmwareHasNoPackages(const SourceFolder& root) {
     // The device tree's nodes are folders under sys/firmware/devicetree/base and the ACPI
     // tables files under sys/firmware/acpi/tables, both listed for every user (the tables
     // themselves are root's). The cpu-map binding groups cores in clusters, and clusters in
     // socketN nodes where there is more than one package.
-    const std::string cpuMap = root + "sys/firmware/devicetree/base/cpus/cpu-map/";
-    return exists(cpuMap) && !exists(cpuMap + "socket1") &&
-           !exists(root + "sys/firmware/acpi/tables/PPTT");
+    const std::string cpuMap = "sys/firmware/devicetree/base/cpus/cpu-map/";
+    return root.exists(cpuMap) && !root.exists(cpuMap + "socket1") &&
+           !root.exists("sys/firmware/acpi/tables/PPTT");
 }
 
-std::vector<PackageCpus> foldIntoPackages(const std::string& cpuFolder,
+std::vector<PackageCpus> foldIntoPackages(const SourceFolder& files,
                                           const std::vector<unsigned>& online, bool onePackage) {
-    const CpuFolderFiles files(cpuFolder);
     const OnlineIndex index(online);
     std::vector<int> packageOf(online.size(), onePackage ? 0 : -1);
     const int packageCount = onePackage ? 1 : assignPackages(files, online, index, packageOf);
+    orderPackages(packageOf, packageCount);
     std::vector<int> coreOf(online.size(), -1);
     assignCores(files, online, index, packageOf, coreOf);
 

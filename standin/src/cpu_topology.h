@@ -6,6 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "result.h"
+#include "source_folder.h"
+
 namespace hwsummary::standin {
 
 // No Linux kernel supports more CPUs than this (NR_CPUS is at most 8192), so a CPU number at
@@ -17,19 +20,16 @@ constexpr unsigned maxCpuCount = 8192;
 // expanded, so the work is bounded by the text's length plus maxCpuCount.
 bool parseCpuList(std::string_view text, std::vector<unsigned>& cpus);
 
-// The online CPUs under cpuFolder (sys/devices/system/cpu/): its `online` list, or every cpuN
-// folder where there is no list (very old or stripped-down kernels).
-struct OnlineCpus {
-    std::vector<unsigned> cpus; // ascending
-    std::string error;          // empty on success
-};
-OnlineCpus readOnlineCpus(const std::string& cpuFolder);
+// The online CPUs of the CPU folder (sys/devices/system/cpu/), ascending: its `online` list,
+// or, where there is none (older or stripped-down kernels), the cpuN folders whose own online
+// file does not say 0 and that have a topology folder (any, where none has one).
+Result<std::vector<unsigned>> readOnlineCpus(const SourceFolder& cpuFolder);
 
 // True when the firmware describes CPU clusters but no packages, so that the kernel's package
 // numbers are not sockets: a device tree whose cpus/cpu-map (the ARM and RISC-V topology
 // binding) names no second socket, on a machine with no ACPI PPTT. Older kernels give each
 // cluster of such a machine as a package of its own, later ones -1 or 0.
-bool firmwareHasNoPackages(const std::string& root);
+bool firmwareHasNoPackages(const SourceFolder& root);
 
 // One package of online CPUs and the number of its distinct cores.
 struct PackageCpus {
@@ -39,10 +39,10 @@ struct PackageCpus {
 
 // Folds the online CPUs (ascending, distinct, each below maxCpuCount) into packages, in the
 // order of their lowest CPU. With onePackage every CPU is in one package. Otherwise a CPU's
-// package is its physical_package_id; -1 (the kernel knows none) and an unreadable one put it
-// in one package with the others that have none. A core is the set of CPUs sharing it
+// package is its physical_package_id; where that is -1 (the kernel knows none) or unreadable,
+// the CPUs its package list (package_cpus_list) groups. A core is the set of CPUs sharing it
 // (core_cpus_list), which is unique across the machine.
-std::vector<PackageCpus> foldIntoPackages(const std::string& cpuFolder,
+std::vector<PackageCpus> foldIntoPackages(const SourceFolder& cpuFolder,
                                           const std::vector<unsigned>& online, bool onePackage);
 
 } // namespace hwsummary::standin

@@ -1,30 +1,31 @@
 #include "processors.h"
 
 #include "cpu_names.h"
-#include "sources.h"
+#include "listing.h"
+#include "source_folder.h"
 
 namespace hwsummary::standin {
 
-ProcessorsResult readProcessors(const std::string& root) {
-    ProcessorsResult result;
-    const std::string cpuFolder = root + "sys/devices/system/cpu/";
-    const OnlineCpus online = readOnlineCpus(cpuFolder);
-    if (!online.error.empty()) {
-        result.error = online.error;
-        return result;
+Result<std::vector<Processor>> readProcessors(const std::string& root) {
+    const SourceFolder rootFolder(root);
+    const SourceFolder cpuFolder(rootFolder, "sys/devices/system/cpu/");
+    Result<std::vector<unsigned>> online = readOnlineCpus(cpuFolder);
+    if (!online) {
+        return fail(online.error());
     }
     std::vector<PackageCpus> packages =
-        foldIntoPackages(cpuFolder, online.cpus, firmwareHasNoPackages(root));
-    std::vector<std::string> names = packageNames(root, packages);
+        foldIntoPackages(cpuFolder, *online, firmwareHasNoPackages(rootFolder));
+    std::vector<std::string> names = packageNames(rootFolder, packages);
+    std::vector<Processor> processors;
     for (std::size_t i = 0; i < packages.size(); ++i) {
         Processor processor;
         processor.name = std::move(names[i]);
         processor.cores = packages[i].cores;
         processor.logical = static_cast<unsigned>(packages[i].cpus.size());
         processor.cpus = std::move(packages[i].cpus);
-        result.processors.push_back(std::move(processor));
+        processors.push_back(std::move(processor));
     }
-    return result;
+    return processors;
 }
 
 std::string processorListing(const std::vector<Processor>& processors) {

@@ -2,10 +2,10 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "cpu_topology.h"
+#include "result.h"
 
 namespace hwsummary::standin {
 
@@ -16,22 +16,10 @@ struct Processor {
     std::vector<unsigned> cpus; // their numbers, ascending
 };
 
-struct ProcessorsResult {
-    std::vector<Processor> processors;
-    std::string error; // empty on success
-};
-
 // Reads the online CPUs and their topology under root (sys/devices/system/cpu) and names
 // them from root/proc/cpuinfo. Packages come in the order of their lowest CPU number. Where
 // the firmware describes no packages (a device tree of CPU clusters), all CPUs are one.
-ProcessorsResult readProcessors(const std::string& root);
-
-// The name the kernel's /proc/cpuinfo gives CPU number `cpu`, or one built from what it
-// does give (the implementer and part numbers on ARM); "" when it tells nothing.
-std::string cpuName(std::string_view cpuinfo, unsigned cpu);
-
-// "ARM Cortex-A76" and the like from the implementer and part numbers of an ARM CPU.
-std::string armCpuName(unsigned long implementer, unsigned long part);
+Result<std::vector<Processor>> readProcessors(const std::string& root);
 
 std::string processorListing(const std::vector<Processor>& processors);
 

@@ -3,10 +3,18 @@
 //   and Documentation/admin-guide/cputopology.rst (online, possible and present lists;
 //   cpuN/topology/ with physical_package_id, die_id, cluster_id, core_id and the *_list files
 //   of the CPUs sharing each), and Documentation/ABI/testing/sysfs-devices-system-cpu for
-//   smt/control and smt/active. The hexadecimal mask twins of the list files are left out:
-//   the stand-in reads the lists.
+//   smt/control and smt/active. The hexadecimal mask twins of the list files are left out
+//   (the stand-in reads the lists), except on the older kernels that have only the masks.
+//   An offline CPU keeps its cpuN folder and its online file ("0"), loses its topology/
+//   folder and its /proc/cpuinfo block, and leaves the other CPUs' lists.
 // - /proc/cpuinfo: the blocks the kernel's show_cpuinfo writes on x86 (arch/x86/kernel/cpu/
 //   proc.c) and on arm64 (arch/arm64/kernel/cpuinfo.c), each ended by a blank line.
+// - /proc/cpuinfo of POWER (arch/powerpc/kernel/setup-common.c: a block per CPU with its
+//   "cpu" line, then the machine's lines) and of s390 (arch/s390/kernel/processor.c: the
+//   machine's lines with "vendor_id" and a "processor N: version = ..." line per CPU, then a
+//   block per CPU headed "cpu number"). Both kernels give -1 as physical_package_id where the
+//   firmware numbers no sockets (a partition of a POWER machine, an s390 LPAR), and still
+//   list each socket's CPUs in core_siblings_list (and package_cpus_list from 5.6 on).
 // - sys/firmware/devicetree/base: Documentation/ABI/testing/sysfs-firmware-ofw (a folder per
 //   node, a file of raw big-endian bytes per property) holding the cpus node and its cpu-map
 //   as Documentation/devicetree/bindings/cpu/cpu-topology.txt describes it (socketN, clusterN
@@ -15,6 +23,7 @@
 //   table, readable by root only; only the PPTT's presence matters here.
 #include "cpu_machine.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -34,18 +43,42 @@ struct Place {
     std::vector<unsigned> core;
     std::string clusterId{}; // "" where the kernel has no cluster files
     std::vector<unsigned> cluster{};
-    bool die = false; // x86 has die files
+    bool die = false;            // x86 has die files
+    bool olderNamesOnly = false; // kernels before 5.6 have only thread_ and core_siblings_list
+    unsigned masksOf = 0;        // older kernels still: only the masks of these many CPUs, no lists
 };
+
+// A mask file's text: 32-bit hexadecimal words, most significant first, joined by commas.
+std::string cpuMaskText(const std::vector<unsigned>& cpus, unsigned count) {
+    std::vector<std::uint32_t> words((count + 31) / 32);
+    for (const unsigned cpu : cpus) {
+        words[cpu / 32] |= std::uint32_t{1} << (cpu % 32);
+    }
+    std::string text;
+    for (std::size_t i = words.size(); i-- > 0;) {
+        char word[16];
+        std::snprintf(word, sizeof word, "%08x", static_cast<unsigned>(words[i]));
+        text += (text.empty() ? "" : ",") + std::string(word);
+    }
+    return text;
+}
 
 void writeTopology(const std::string& root, unsigned cpu, const Place& place) {
     const std::string topology = cpuFolder + "cpu" + std::to_string(cpu) + "/topology/";
     writeFile(root, topology + "physical_package_id", place.packageId + "\n");
     writeFile(root, topology + "core_id", place.coreId + "\n");
-    for (const char* name : {"core_cpus_list", "thread_siblings_list"}) {
-        writeFile(root, topology + name, cpuListText(place.core) + "\n");
+    if (place.masksOf > 0) {
+        writeFile(root, topology + "thread_siblings",
+                  cpuMaskText(place.core, place.masksOf) + "\n");
+        writeFile(root, topology + "core_siblings",
+                  cpuMaskText(place.package, place.masksOf) + "\n");
+        return;
     }
-    for (const char* name : {"package_cpus_list", "core_siblings_list"}) {
-        writeFile(root, topology + name, cpuListText(place.package) + "\n");
+    writeFile(root, topology + "thread_siblings_list", cpuListText(place.core) + "\n");
+    writeFile(root, topology + "core_siblings_list", cpuListText(place.package) + "\n");
+    if (!place.olderNamesOnly) {
+        writeFile(root, topology + "core_cpus_list", cpuListText(place.core) + "\n");
+        writeFile(root, topology + "package_cpus_list", cpuListText(place.package) + "\n");
     }
     if (place.die) {
         writeFile(root, topology + "die_id", "0\n");
@@ -211,28 +244,107 @@ void writeX86Machine(const std::string& root, const X86Machine& machine) {
     // socket (n / cores) % sockets.
     const unsigned perThread = machine.sockets * machine.cores;
     const unsigned count = perThread * machine.threads;
+    std::vector<bool> offline(count);
+    for (const unsigned cpu : machine.offline) {
+        offline.at(cpu) = true;
+    }
+    // The lists of the online CPUs among those given.
+    auto online = [&](unsigned cpu, std::vector<unsigned>& list) {
+        if (!offline[cpu]) {
+            list.push_back(cpu);
+        }
+    };
     std::string cpuinfo;
+    std::vector<unsigned> onlineCpus;
     for (unsigned cpu = 0; cpu < count; ++cpu) {
+        const std::string folder = cpuFolder + "cpu" + std::to_string(cpu) + "/";
+        if (cpu > 0) { // cpu0 cannot be taken offline on most machines: it has no online file
+            writeFile(root, folder + "online", offline[cpu] ? "0\n" : "1\n");
+        }
+        if (offline[cpu]) {
+            writeFile(root, folder + "uevent", "");
+            continue;
+        }
+        onlineCpus.push_back(cpu);
         const unsigned thread = cpu / perThread;
         const unsigned socket = (cpu % perThread) / machine.cores;
         const unsigned core = cpu % machine.cores;
         Place place{std::to_string(socket), {}, std::to_string(core), {}};
         place.die = true;
+        place.masksOf = machine.olderKernel ? count : 0;
         for (unsigned t = 0; t < machine.threads; ++t) {
-            place.core.push_back(t * perThread + socket * machine.cores + core);
+            online(t * perThread + socket * machine.cores + core, place.core);
             for (unsigned c = 0; c < machine.cores; ++c) {
-                place.package.push_back(t * perThread + socket * machine.cores + c);
+                online(t * perThread + socket * machine.cores + c, place.package);
             }
         }
+        std::sort(place.package.begin(), place.package.end());
         writeTopology(root, cpu, place);
         const std::string& model =
             machine.models.at(std::min<std::size_t>(socket, machine.models.size() - 1));
         cpuinfo +=
             x86Block(cpu, model, socket, core, (socket << 8) | (core << 1) | thread, machine);
     }
-    writeCpuFolder(root, count, machine.threads > 1 ? "on" : "notsupported");
+    if (!machine.olderKernel) {
+        writeCpuFolder(root, count, machine.threads > 1 ? "on" : "notsupported");
+        writeFile(root, cpuFolder + "online", cpuListText(onlineCpus) + "\n");
+    }
     writeFile(root, "proc/cpuinfo", cpuinfo);
     writeFile(root, "sys/firmware/acpi/tables/APIC", "APIC");
+}
+
+void writeUnnumberedMachine(const std::string& root, const UnnumberedMachine& machine) {
+    const bool power = machine.kind == Unnumbered::powerPartition;
+    std::string cpuinfo = power ? "" : "vendor_id       : IBM/S390\n";
+    std::string s390Cpus;
+    unsigned cpu = 0;
+    unsigned count = 0;
+    for (const unsigned cores : machine.socketCores) {
+        count += cores * machine.threads;
+    }
+    if (!power) {
+        cpuinfo += "# processors    : " + std::to_string(count) +
+                   "\nbogomips per cpu: 3033.00\nmax thread id   : " +
+                   std::to_string(machine.threads - 1) +
+                   "\nfeatures\t: esan3 zarch stfle msa ldisp eimm dfp edat etf3eh highgprs te "
+                   "vx sie\n";
+    }
+    for (const unsigned cores : machine.socketCores) {
+        std::vector<unsigned> socket;
+        for (unsigned k = 0; k < cores * machine.threads; ++k) {
+            socket.push_back(cpu + k);
+        }
+        for (unsigned core = 0; core < cores; ++core) {
+            // Both number a core's threads together.
+            std::vector<unsigned> threads;
+            for (unsigned t = 0; t < machine.threads; ++t) {
+                threads.push_back(cpu + t);
+            }
+            for (const unsigned thread : threads) {
+                Place place{"-1", socket, std::to_string(power ? threads.front() : thread),
+                            threads};
+                place.olderNamesOnly = power;
+                writeTopology(root, thread, place);
+                const std::string n = std::to_string(thread);
+                if (power) {
+                    cpuinfo += "processor\t: " + n +
+                               "\ncpu\t\t: POWER7 (architected), altivec supported\nclock\t\t: "
+                               "3550.000000MHz\nrevision\t: 2.1 (pvr 003f 0201)\n\n";
+                } else {
+                    cpuinfo += "processor " + n +
+                               ": version = FF,  identification = 0133E8,  machine = 2964\n";
+                    s390Cpus += "\ncpu number      : " + n +
+                                "\ncpu MHz dynamic : 5000\ncpu MHz static  : 5000\n";
+                }
+            }
+            cpu += machine.threads;
+        }
+    }
+    cpuinfo += power ? "timebase\t: 512000000\nplatform\t: pSeries\nmodel\t\t: IBM,8231-E2B\n"
+                       "machine\t\t: CHRP IBM,8231-E2B\n"
+                     : s390Cpus;
+    writeCpuFolder(root, count, "");
+    writeFile(root, "proc/cpuinfo", cpuinfo);
 }
 
 void writeArmMachine(const std::string& root, const ArmMachine& machine) {

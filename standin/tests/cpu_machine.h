@@ -15,6 +15,12 @@ struct X86Machine {
     unsigned threads = 1;
     // The brand string of each socket's CPUs (the last one for the sockets past the list).
     std::vector<std::string> models{"Intel(R) Xeon(R) Gold 6430"};
+    // CPUs taken offline.
+    std::vector<unsigned> offline{};
+    // An older kernel: no online, possible or present list in the CPU folder, no SMT control,
+    // and the topology's mask files (thread_siblings, core_siblings) without their lists; each
+    // CPU but cpu0 has its own online file.
+    bool olderKernel = false;
 };
 void writeX86Machine(const std::string& root, const X86Machine& machine);
 
@@ -30,6 +36,17 @@ struct ArmMachine {
     std::vector<std::vector<std::vector<unsigned>>> sockets;
 };
 void writeArmMachine(const std::string& root, const ArmMachine& machine);
+
+// A machine whose kernel gives no package numbers (physical_package_id -1) but lists each
+// socket's CPUs: a POWER7 partition (the list names of kernels before 5.6 only, no SMT
+// control) or an s390 LPAR; threads of a core numbered together, sockets one after another.
+enum class Unnumbered { powerPartition, s390Lpar };
+struct UnnumberedMachine {
+    Unnumbered kind = Unnumbered::powerPartition;
+    std::vector<unsigned> socketCores; // the cores of each socket
+    unsigned threads = 1;
+};
+void writeUnnumberedMachine(const std::string& root, const UnnumberedMachine& machine);
 
 // "0-3,8,10-11" for {0, 1, 2, 3, 8, 10, 11}: the kernel's list format.
 std::string cpuListText(const std::vector<unsigned>& cpus);

@@ -2,6 +2,10 @@
 //   make_cpu_fixture SOCKETS CORES THREADS FOLDER   an x86 machine of that shape
 //   make_cpu_fixture phone FOLDER                   a device-tree phone SoC of three clusters
 //                                                   on a kernel that gives each as a package
+//   make_cpu_fixture power7 FOLDER                  a POWER7 partition of 4 sockets, SMT4
+//   make_cpu_fixture s390 FOLDER                    an s390 LPAR of 7 sockets, 17 cores
+//   make_cpu_fixture offline FOLDER                 a 4-socket Xeon with 4 CPUs offline on a
+//                                                   kernel without the online list
 // Used by the scale benchmarks and for trying the stand-in by hand.
 #include <cstdio>
 #include <cstdlib>
@@ -29,8 +33,24 @@ int main(int argc, char** argv) {
                          {{{0xd46, 0xd46, 0xd46}, {0xd4d, 0xd4d, 0xd47, 0xd47}, {0xd4e}}}});
         return 0;
     }
+    if (argc == 3 && std::string(argv[1]) == "power7") {
+        writeUnnumberedMachine(folderOf(argv[2]), {Unnumbered::powerPartition, {1, 1, 1, 1}, 4});
+        return 0;
+    }
+    if (argc == 3 && std::string(argv[1]) == "s390") {
+        writeUnnumberedMachine(folderOf(argv[2]), {Unnumbered::s390Lpar, {3, 3, 3, 2, 2, 2, 2}, 1});
+        return 0;
+    }
+    if (argc == 3 && std::string(argv[1]) == "offline") {
+        writeX86Machine(
+            folderOf(argv[2]),
+            {4, 4, 2, {"Intel(R) Xeon(R) CPU E7-4820 v4 @ 2.00GHz"}, {3, 9, 14, 31}, true});
+        return 0;
+    }
     if (argc != 5) {
-        std::fputs("usage: make_cpu_fixture SOCKETS CORES THREADS FOLDER | phone FOLDER\n", stderr);
+        std::fputs("usage: make_cpu_fixture SOCKETS CORES THREADS FOLDER | "
+                   "phone|power7|s390|offline FOLDER\n",
+                   stderr);
         return 2;
     }
     X86Machine machine;

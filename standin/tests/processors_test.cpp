@@ -1,11 +1,15 @@
 // Processors: CPU lists, names from /proc/cpuinfo, and packages from the topology files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "arm_cores.h"
 #include "cpu_machine.h"
+#include "cpu_names.h"
 #include "fixture_tree.h"
 #include "processors.h"
 
@@ -50,8 +54,14 @@ TEST(CpuName, FromWhatEachArchitectureGives) {
          "CPU variant\t: 0x3\nCPU part\t: 0xd0c\nCPU revision\t: 1\n\n",
          0, "ARM Neoverse-N1"},
         {"arm64, a part of another vendor",
-         "processor\t: 0\nCPU implementer\t: 0x51\nCPU part\t: 0x803\n\n", 0,
-         "Qualcomm part 0x803"},
+         "processor\t: 0\nCPU implementer\t: 0x48\nCPU architecture: 8\nCPU variant\t: 0x1\n"
+         "CPU part\t: 0xd01\nCPU revision\t: 0\n\n",
+         0, "HiSilicon Kunpeng 920"},
+        {"arm64, a part told apart by its variant",
+         "processor\t: 0\nCPU implementer\t: 0x50\nCPU variant\t: 0x3\nCPU part\t: 0x000\n\n", 0,
+         "Ampere eMAG"},
+        {"arm64, an unknown part of a known vendor",
+         "processor\t: 0\nCPU implementer\t: 0x51\nCPU part\t: 0x0ff\n\n", 0, "Qualcomm part 0xff"},
         {"arm64, an unknown implementer",
          "processor\t: 0\nCPU implementer\t: 0x99\nCPU part\t: 0x001\n\n", 0,
          "CPU implementer 0x99 part 0x1"},
@@ -80,45 +90,50 @@ TEST(CpuName, FromWhatEachArchitectureGives) {
     }
 }
 
-// A big.LITTLE phone-class board: one package of two core kinds, one CPU taken offline.
-TEST(Processors, MixedCoresInOnePackageAndOfflineCpus) {
-    fixture::TempFolder root;
-    std::string cpuinfo;
-    for (unsigned cpu = 0; cpu < 8; ++cpu) {
-        fixture::writeCpu(root.path(), {cpu, 0, cpu, std::to_string(cpu)});
-        if (cpu == 5) {
-            continue; // offline: /proc/cpuinfo leaves it out
+// The cores of every vendor whose ARM machines people run Linux on: a row each, and the forms
+// for what the table does not know.
+TEST(ArmCpuName, EachVendorsCores) {
+    struct Case {
+        unsigned long implementer;
+        unsigned long part;
+        int variant;
+        const char* name;
+    };
+    const Case cases[] = {
+        {0x41, 0xd08, anyVariant, "ARM Cortex-A72"}, // Raspberry Pi 4 (Broadcom's chip)
+        {0x41, 0xd4f, 0, "ARM Neoverse-V2"},         // NVIDIA Grace
+        {0x42, 0x100, anyVariant, "Broadcom Brahma-B53"},
+        {0x43, 0x0af, 1, "Cavium ThunderX2 99XX"},
+        {0x43, 0x0b8, 0xa, "Marvell ThunderX3 T110"},
+        {0x46, 0x001, 1, "Fujitsu A64FX"},
+        {0x48, 0xd02, anyVariant, "HiSilicon TaiShan v120"},
+        {0x4e, 0x004, anyVariant, "NVIDIA Carmel"},
+        {0x50, 0x000, 1, "APM X-Gene"}, // an X-Gene 2: only variant 3 is eMAG
+        {0x50, 0x000, anyVariant, "APM X-Gene"},
+        {0x51, 0x001, anyVariant, "Qualcomm Oryon"},
+        {0x51, 0xc00, anyVariant, "Qualcomm Falkor"},
+        {0x53, 0x001, 4, "Samsung Exynos M1"},
+        {0x61, 0x029, anyVariant, "Apple M1 Max Firestorm"},
+        {0x6d, 0xd49, 0, "Microsoft Azure Cobalt 100"},
+        {0x70, 0x662, 1, "Phytium FTC662"},
+        {0xc0, 0xac3, anyVariant, "Ampere AmpereOne"},
+        {0x56, 0x584, anyVariant, "Marvell part 0x584"},
+        {0x99, 0x001, anyVariant, "CPU implementer 0x99 part 0x1"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(armCpuName(c.implementer, c.part, c.variant), c.name);
+    }
+    // Every row can be reached: none comes after a row of the same part and variant, or
+    // after the part's row for any variant.
+    for (const ArmImplementer& implementer : armImplementers()) {
+        std::set<std::pair<unsigned, int>> seen;
+        for (const ArmPart& part : implementer.parts) {
+            EXPECT_FALSE(seen.contains({part.number, anyVariant}))
+                << implementer.vendor << " " << part.name;
+            EXPECT_TRUE(seen.emplace(part.number, part.variant).second)
+                << implementer.vendor << " " << part.name;
         }
-        cpuinfo += "processor\t: " + std::to_string(cpu) +
-                   "\nCPU implementer\t: 0x41\nCPU part\t: " + (cpu < 4 ? "0xd05" : "0xd0b") +
-                   "\n\n";
     }
-    fixture::writeFile(root.path(), "sys/devices/system/cpu/online", "0-4,6-7\n");
-    fixture::writeFile(root.path(), "proc/cpuinfo", cpuinfo);
-    const ProcessorsResult result = readProcessors(root.path());
-    ASSERT_EQ(result.error, "");
-    ASSERT_EQ(result.processors.size(), 1u);
-    EXPECT_EQ(result.processors[0].name, "ARM Cortex-A55 + ARM Cortex-A76");
-    EXPECT_EQ(result.processors[0].cores, 7u);
-    EXPECT_EQ(result.processors[0].logical, 7u);
-}
-
-// Kernels without the online list or the topology folders still give one package.
-TEST(Processors, WithoutOnlineListOrTopology) {
-    fixture::TempFolder root;
-    for (const char* cpu : {"cpu0", "cpu1", "cpu2", "cpufreq", "cpuidle"}) {
-        fixture::writeFile(root.path(), std::string("sys/devices/system/cpu/") + cpu + "/uevent",
-                           "");
-    }
-    fixture::writeFile(root.path(), "proc/cpuinfo",
-                       "processor\t: 0\nmodel name\t: Old\n\nprocessor\t: 1\nmodel name\t: Old\n\n"
-                       "processor\t: 2\nmodel name\t: Old\n\n");
-    const ProcessorsResult result = readProcessors(root.path());
-    ASSERT_EQ(result.error, "");
-    ASSERT_EQ(result.processors.size(), 1u);
-    EXPECT_EQ(result.processors[0].name, "Old");
-    EXPECT_EQ(result.processors[0].cores, 3u);
-    EXPECT_EQ(result.processors[0].logical, 3u);
 }
 
 struct Expected {
@@ -135,13 +150,48 @@ void PrintTo(const Expected& e, std::ostream* out) {
 }
 
 std::vector<Expected> processorsOf(const std::string& root) {
-    const ProcessorsResult result = readProcessors(root);
-    EXPECT_EQ(result.error, "");
+    const Result<std::vector<Processor>> result = readProcessors(root);
+    if (!result) {
+        ADD_FAILURE() << result.error();
+        return {};
+    }
     std::vector<Expected> out;
-    for (const Processor& p : result.processors) {
+    for (const Processor& p : *result) {
         out.push_back({p.name, p.cores, p.logical, fixture::cpuListText(p.cpus)});
     }
     return out;
+}
+
+// A big.LITTLE phone-class board: one package of two core kinds, one CPU taken offline.
+TEST(Processors, MixedCoresInOnePackageAndOfflineCpus) {
+    fixture::TempFolder root;
+    std::string cpuinfo;
+    for (unsigned cpu = 0; cpu < 8; ++cpu) {
+        fixture::writeCpu(root.path(), {cpu, 0, cpu, std::to_string(cpu)});
+        if (cpu == 5) {
+            continue; // offline: /proc/cpuinfo leaves it out
+        }
+        cpuinfo += "processor\t: " + std::to_string(cpu) +
+                   "\nCPU implementer\t: 0x41\nCPU part\t: " + (cpu < 4 ? "0xd05" : "0xd0b") +
+                   "\n\n";
+    }
+    fixture::writeFile(root.path(), "sys/devices/system/cpu/online", "0-4,6-7\n");
+    fixture::writeFile(root.path(), "proc/cpuinfo", cpuinfo);
+    EXPECT_EQ(processorsOf(root.path()),
+              (std::vector<Expected>{{"ARM Cortex-A55 + ARM Cortex-A76", 7, 7, "0-4,6-7"}}));
+}
+
+// Kernels without the online list or the topology folders still give one package.
+TEST(Processors, WithoutOnlineListOrTopology) {
+    fixture::TempFolder root;
+    for (const char* cpu : {"cpu0", "cpu1", "cpu2", "cpufreq", "cpuidle"}) {
+        fixture::writeFile(root.path(), std::string("sys/devices/system/cpu/") + cpu + "/uevent",
+                           "");
+    }
+    fixture::writeFile(root.path(), "proc/cpuinfo",
+                       "processor\t: 0\nmodel name\t: Old\n\nprocessor\t: 1\nmodel name\t: Old\n\n"
+                       "processor\t: 2\nmodel name\t: Old\n\n");
+    EXPECT_EQ(processorsOf(root.path()), (std::vector<Expected>{{"Old", 3, 3, "0-2"}}));
 }
 
 // One processor per real package: a socket, never a cluster of cores.
@@ -154,6 +204,11 @@ TEST(Processors, OnePerRealPackage) {
         "ARM Cortex-A510 + ARM Cortex-A715 + ARM Cortex-A710 + ARM Cortex-X3", 8, 8, "0-7"};
     const std::vector<std::vector<unsigned>> quadA72{{0xd08, 0xd08, 0xd08, 0xd08}};
     const std::vector<std::vector<unsigned>> altraHalf{{0xd0c, 0xd0c}, {0xd0c, 0xd0c}};
+    const std::string power7 = "POWER7 (architected), altivec supported";
+    const std::vector<Expected> xeonWithOffline{{"Xeon", 4, 7, "0-2,16-19"},
+                                                {"Xeon", 4, 8, "4-7,20-23"},
+                                                {"Xeon", 4, 7, "8,10-11,24-27"},
+                                                {"Xeon", 4, 6, "12-13,15,28-30"}};
     struct Case {
         const char* what;
         std::function<void(const std::string&)> write;
@@ -185,11 +240,59 @@ TEST(Processors, OnePerRealPackage) {
              fixture::writeX86Machine(root, {2, 4, 2, {"Xeon"}});
          },
          {{"Xeon", 4, 8, "0-3,8-11"}, {"Xeon", 4, 8, "4-7,12-15"}}},
+        {"x86, 4 sockets with 4 CPUs offline",
+         [](const std::string& root) {
+             fixture::writeX86Machine(root, {4, 4, 2, {"Xeon"}, {3, 9, 14, 31}});
+         },
+         xeonWithOffline},
+        {"x86, 4 sockets with 4 CPUs offline, an older kernel: each CPU's online file, masks",
+         [](const std::string& root) {
+             fixture::writeX86Machine(root, {4, 4, 2, {"Xeon"}, {3, 9, 14, 31}, true});
+         },
+         xeonWithOffline},
+        {"x86, an older kernel, an offline CPU without its online file: it has no topology",
+         [](const std::string& root) {
+             fixture::writeX86Machine(root, {4, 4, 2, {"Xeon"}, {3, 9, 14, 31}, true});
+             std::filesystem::remove(root + "sys/devices/system/cpu/cpu9/online");
+         },
+         xeonWithOffline},
         {"x86 without SMT",
          [](const std::string& root) {
              fixture::writeX86Machine(root, {1, 6, 1, {"EPYC"}});
          },
          {{"EPYC", 6, 6, "0-5"}}},
+        {"device tree without a cpu-map, -1 as the package, one package list of all CPUs",
+         [&](const std::string& root) {
+             fixture::writeArmMachine(root, {ArmFirmware::deviceTreeNoPackage, {phone}});
+             std::filesystem::remove_all(root + "sys/firmware/devicetree/base/cpus/cpu-map");
+         },
+         {phoneProcessor}},
+        {"POWER7 partition of 4 sockets: -1 as the package, each socket's list (older names)",
+         [](const std::string& root) {
+             fixture::writeUnnumberedMachine(
+                 root, {fixture::Unnumbered::powerPartition, {1, 1, 1, 1}, 4});
+         },
+         {{power7, 1, 4, "0-3"},
+          {power7, 1, 4, "4-7"},
+          {power7, 1, 4, "8-11"},
+          {power7, 1, 4, "12-15"}}},
+        {"s390 LPAR of 7 sockets: -1 as the package, each socket's list",
+         [](const std::string& root) {
+             fixture::writeUnnumberedMachine(
+                 root, {fixture::Unnumbered::s390Lpar, {3, 3, 3, 2, 2, 2, 2}, 1});
+         },
+         {{"IBM/S390", 3, 3, "0-2"},
+          {"IBM/S390", 3, 3, "3-5"},
+          {"IBM/S390", 3, 3, "6-8"},
+          {"IBM/S390", 2, 2, "9-10"},
+          {"IBM/S390", 2, 2, "11-12"},
+          {"IBM/S390", 2, 2, "13-14"},
+          {"IBM/S390", 2, 2, "15-16"}}},
+        {"s390 LPAR with a socket of one CPU: alone in its list, yet a package of its own",
+         [](const std::string& root) {
+             fixture::writeUnnumberedMachine(root, {fixture::Unnumbered::s390Lpar, {1, 2}, 1});
+         },
+         {{"IBM/S390", 1, 1, "0"}, {"IBM/S390", 2, 2, "1-2"}}},
         {"a kernel that knows no packages: -1, each CPU alone in its package list",
          [](const std::string& root) {
              for (unsigned cpu = 0; cpu < 3; ++cpu) {
@@ -242,10 +345,10 @@ TEST(Processors, PathologicalInputsAnswerRight) {
         x86info += block.substr(0, block.size() - 1) + "vendor_id\t: GenuineIntel\n\n";
     }
     fixture::writeFile(root.path(), "proc/cpuinfo", cpuinfo);
-    ProcessorsResult result = readProcessors(root.path());
-    ASSERT_EQ(result.error, "");
-    ASSERT_EQ(result.processors.size(), 1u);
-    const Processor& all = result.processors[0];
+    Result<std::vector<Processor>> result = readProcessors(root.path());
+    ASSERT_TRUE(result) << result.error();
+    ASSERT_EQ(result->size(), 1u);
+    const Processor& all = result->front();
     EXPECT_EQ(all.cores, 8192u);
     EXPECT_EQ(all.logical, 8192u);
     // Every name once, in CPU order.
@@ -260,18 +363,20 @@ TEST(Processors, PathologicalInputsAnswerRight) {
     // On x86 the model name is the package's: the first block names it.
     fixture::writeFile(root.path(), "proc/cpuinfo", x86info);
     result = readProcessors(root.path());
-    ASSERT_EQ(result.processors.size(), 1u);
-    const std::string& name = result.processors[0].name;
+    ASSERT_TRUE(result) << result.error();
+    ASSERT_EQ(result->size(), 1u);
+    const std::string& name = result->front().name;
     EXPECT_TRUE(name == "M0") << name.substr(0, 40); // not the 80 KB of every name
 
     fixture::writeFile(root.path(), "sys/devices/system/cpu/online", "0-65535\n");
-    EXPECT_NE(readProcessors(root.path()).error, "");
+    EXPECT_FALSE(readProcessors(root.path()).ok());
 }
 
-// A name source that is missing, a FIFO or a device neither blocks nor names anything; the
+// A name source that is missing, a FIFO, a device or a symbolic link (even to a file that
+// names the CPUs: the kernel's is a file in place) neither blocks nor names anything; the
 // counts still come.
 TEST(Processors, UnreadableCpuInfoNamesNothing) {
-    for (const char* kind : {"missing", "fifo", "device"}) {
+    for (const char* kind : {"missing", "fifo", "device", "link"}) {
         fixture::TempFolder root;
         fixture::writeX86Machine(root.path(), {1, 2, 1, {"Named"}});
         const std::string cpuinfo = root.path() + "proc/cpuinfo";
@@ -280,6 +385,11 @@ TEST(Processors, UnreadableCpuInfoNamesNothing) {
             ASSERT_EQ(::mkfifo(cpuinfo.c_str(), 0644), 0);
         } else if (std::string(kind) == "device") {
             fixture::makeLink(root.path(), "proc/cpuinfo", "/dev/zero");
+        } else if (std::string(kind) == "link") {
+            fixture::writeFile(
+                root.path(), "proc/cpuinfo.real",
+                "processor\t: 0\nvendor_id\t: GenuineIntel\nmodel name\t: Named\n\n");
+            fixture::makeLink(root.path(), "proc/cpuinfo", "cpuinfo.real");
         }
         EXPECT_EQ(processorsOf(root.path()), (std::vector<Expected>{{"", 2, 2, "0-1"}})) << kind;
     }
@@ -287,9 +397,9 @@ TEST(Processors, UnreadableCpuInfoNamesNothing) {
 
 TEST(Processors, NoCpuFolderOrAMalformedListIsAnError) {
     fixture::TempFolder root;
-    EXPECT_NE(readProcessors(root.path()).error, "");
+    EXPECT_FALSE(readProcessors(root.path()).ok());
     fixture::writeFile(root.path(), "sys/devices/system/cpu/online", "zero\n");
-    EXPECT_NE(readProcessors(root.path()).error, "");
+    EXPECT_FALSE(readProcessors(root.path()).ok());
 }
 
 } // namespace
