@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits.h>
 #include <unistd.h>
+#include <vector>
 
 namespace hwsummary::standin {
 
@@ -19,30 +20,6 @@ std::string sourceRoot() {
         path += '/';
     }
     return path;
-}
-
-FileText readFileText(const std::string& path) {
-    SourceResult<std::string> text = SourceFolder().readText(path);
-    if (!text) {
-        return {"", text.error().code};
-    }
-    return {std::move(*text), 0};
-}
-
-std::string sourceErrorText(int error) {
-    return SourceError{error}.text();
-}
-
-std::string readAttribute(const std::string& path) {
-    return SourceFolder().readValue(path);
-}
-
-FolderNames listFolder(const std::string& path) {
-    SourceResult<std::vector<std::string>> names = SourceFolder().list(path);
-    if (!names) {
-        return {{}, names.error().code};
-    }
-    return {std::move(*names), 0};
 }
 
 std::string resolveLink(const std::string& path) {
