@@ -4,12 +4,12 @@
 #include <string>
 
 #include "console/console.h"
-#include "input_wait.h"
+#include "console/input_wait.h"
 #include "reports/cpu.h"
 #include "reports/disk.h"
 #include "reports/memory.h"
-#include "start_channel.h"
-#include "thread_start.h"
+#include "tasks/start_channel.h"
+#include "tasks/thread_start.h"
 
 namespace {
 

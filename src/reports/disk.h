@@ -9,7 +9,7 @@
 
 #include "powershell/scan.h"
 #include "reports/summary_line.h"
-#include "start_channel.h"
+#include "tasks/start_channel.h"
 
 namespace hwsummary {
 

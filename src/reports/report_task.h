@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "start_channel.h"
+#include "tasks/start_channel.h"
 
 namespace hwsummary {
 

@@ -11,7 +11,7 @@
 
 #include "powershell/scan.h"
 #include "reports/memory.h"
-#include "text/find_any.h"
+#include "powershell/find_any.h"
 
 namespace hwsummary {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "start_channel.h"
+#include "tasks/start_channel.h"
 
 namespace hwsummary {
 namespace {
