@@ -493,6 +493,20 @@ class LineEnds(FaultTable):
                 self.assertIn(redirected, run.lines)
 
 
+    def test_bytes_that_are_not_utf8_reach_a_terminal_escaped(self):
+        # A lone 0x9B is the 8-bit CSI, which some terminals obey: on a terminal every byte that
+        # is not part of valid UTF-8 shows as ls -b shows it; redirected, the bytes stay.
+        name = b"A\x9b1;31mRED\x9b?1049h\x9b2J\xed\xa0\x80\xff"
+        self.double.set("cpu", "txt", b"Name : " + name + b"\nNumberOfCores : 8\n"
+                                      b"NumberOfLogicalProcessors : 16\n")
+        screen = self.terminal_run()
+        shown = "A\\2331;31mRED\\233?1049h\\2332J\\355\\240\\200\\377"
+        self.assertIn(f"CPU:1 * {shown} 8核 16线程\n", screen)
+        screen.encode()  # raises if a byte that is not UTF-8 (a surrogate escape) reached it
+        raw = name.decode(errors="surrogateescape")
+        self.assertIn(f"CPU:1 * {raw} 8核 16线程", self.session().read_lines(4))
+
+
 class ChildHandles(FaultTable):
     def test_each_child_holds_only_its_three_standard_streams(self):
         for query in QUERIES:
