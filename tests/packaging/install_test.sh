@@ -43,8 +43,9 @@ ln -s "$scratch/prefix/bin/hwsummary" "$scratch/elsewhere/hwsummary"
 for launcher in "$scratch/prefix/bin/hwsummary" "$scratch/elsewhere/hwsummary"; do
     for path in /usr/local/bin "" /nonexistent; do
         out=$(four_lines env PATH="$path" "$launcher" 2>"$scratch/err")
-        check_four_lines "$out" 2>>"$scratch/err" && [ ! -s "$scratch/err" ] ||
+        if ! check_four_lines "$out" 2>>"$scratch/err" || [ -s "$scratch/err" ]; then
             fail "$launcher with PATH=\"$path\":"$'\n'"$(cat "$scratch/err")"
+        fi
     done
 done
 
@@ -60,6 +61,7 @@ cp -R "$scratch/prefix" "$scratch/c:d"
 if "$scratch/c:d/bin/hwsummary" </dev/null >"$scratch/out" 2>"$scratch/err"; then
     fail "a launcher in a folder with a colon ran the tool"
 fi
-[ ! -s "$scratch/out" ] && grep -q "holds a colon" "$scratch/err" ||
+if [ -s "$scratch/out" ] || ! grep -q "holds a colon" "$scratch/err"; then
     fail "a launcher in a folder with a colon:"$'\n'"$(cat "$scratch/out" "$scratch/err")"
+fi
 echo "install: GNU layout, hwsummary.1 renders without warnings, the launcher runs whatever PATH holds and refuses a colon"
