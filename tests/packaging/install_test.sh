@@ -37,6 +37,7 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 grep -q "hwsummary $version" <<<"$rendered" || fail "hwsummary.1 does not name version $version"
 # The launcher finds its own folder whatever the caller's PATH holds (no readlink or dirname
 # in it, nothing at all, a missing folder), also when it is reached through a symbolic link.
+# shellcheck source=four_lines.sh source-path=SCRIPTDIR
 . "$(dirname "$0")/four_lines.sh"
 mkdir "$scratch/elsewhere"
 ln -s "$scratch/prefix/bin/hwsummary" "$scratch/elsewhere/hwsummary"
