@@ -26,6 +26,16 @@ if(WIN32)
   return()
 endif()
 
+# The launcher in bin puts PREFIX/libexec/hwsummary on PATH, where a colon separates folders:
+# a prefix holding one is refused before anything is installed.
+install(CODE [[
+  if(CMAKE_INSTALL_PREFIX MATCHES ":")
+    message(FATAL_ERROR "hwsummary cannot be installed under \"${CMAKE_INSTALL_PREFIX}\": its "
+                        "launcher puts a folder of the prefix on PATH, where a colon separates "
+                        "folders. Choose a prefix without a colon.")
+  endif()
+]])
+
 set(HWSUMMARY_DEBIAN_DIR ${PROJECT_SOURCE_DIR}/packaging/debian)
 set(HWSUMMARY_DOC_BUILD_DIR ${PROJECT_BINARY_DIR}/doc)
 
@@ -65,7 +75,7 @@ if(HWSUMMARY_DEB)
 endif()
 
 # The Debian package. Both programs are static, so dpkg-shlibdeps finds no library to depend
-# on; the launcher needs only sh, readlink and dirname, which every Debian system has.
+# on; the launcher needs only sh and readlink, which every Debian system has.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_FILE_NAME hwsummary-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "console/console.h"
-#include "input_wait.h"
+#include "console/input_wait.h"
 #include "reports/cpu.h"
 #include "reports/disk.h"
 #include "reports/memory.h"
-#include "start_channel.h"
-#include "thread_start.h"
+#include "tasks/start_channel.h"
+#include "tasks/thread_start.h"
 
 namespace {
 
@@ -22,15 +22,14 @@ constexpr const char* banner = "查看硬件(CPU、内存、硬盘)小工具    
 constexpr std::size_t reportStackBytes = std::size_t{256} << 10;
 
 // Starts a report task on a thread of its own and hands it its start value. When no thread
-// can be had, the report runs here, in main's own flow, and takes its start value at once:
-// its line then comes before the next report starts.
+// can be had (a tight address-space or process limit), the report is not run: run in main's
+// own flow, a query that never ends would keep main from the input wait for good, and two
+// lines of input must always end the tool. Its line is left out, as the line of a query still
+// under way at the end is.
 template <class Task> void startReport(hwsummary::StartChannel& ch, const Task& task) {
     if (hwsummary::startDetachedThread(task, reportStackBytes)) {
         ch.send(1);
-        return;
     }
-    ch.post(1);
-    task();
 }
 
 } // namespace

@@ -14,7 +14,8 @@ void prepareStandardStreams();
 
 // Writes one UTF-8 line to standard output with a single write. Errors are ignored. On a
 // terminal (a console on Windows) its control characters are shown escaped
-// (visibleControls); redirected, its bytes go out unchanged.
+// (visibleControls), and so are its bytes that are not UTF-8 (on Windows they show as
+// U+FFFD); redirected, its bytes go out unchanged.
 void writeOutput(std::string_view utf8Line) noexcept;
 
 // Reads the next character from standard input as a Unicode code point, taking from the

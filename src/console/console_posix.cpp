@@ -101,8 +101,11 @@ void prepareStandardStreams() {
 void writeOutput(std::string_view utf8Line) noexcept {
     try {
         // A terminal would act on control characters from a listing (clear the screen, set
-        // its title); it is shown them escaped. Redirected output gets the bytes unchanged.
-        const std::string shown = outputIsTerminal() ? visibleControls(utf8Line) : std::string();
+        // its title), some also on a lone byte 0x9B (the 8-bit CSI); it is shown them, and
+        // every other byte that is not UTF-8, escaped. Redirected output gets the bytes
+        // unchanged.
+        const std::string shown =
+            outputIsTerminal() ? visibleControls(utf8Line, InvalidBytes::escaped) : std::string();
         const std::lock_guard lock(outputLock);
         writeAll(outputIsTerminal() ? std::string_view(shown) : utf8Line);
     } catch (...) {

@@ -84,9 +84,10 @@ namespace {
 
 // Writes a line to the console as UTF-16, so the text shows the same whatever its code page.
 // The console may have virtual-terminal processing on, so control characters from a listing
-// are shown escaped rather than acted on.
+// are shown escaped rather than acted on. A byte that is not UTF-8 (a lone 0x9B among them)
+// becomes U+FFFD on the way to UTF-16, which no console acts on.
 void writeConsoleLine(HANDLE out, std::string_view utf8Line) {
-    const std::wstring text = wide(visibleControls(utf8Line));
+    const std::wstring text = wide(visibleControls(utf8Line, InvalidBytes::kept));
     const std::lock_guard lock(outputLock);
     const wchar_t* next = text.data();
     DWORD left = static_cast<DWORD>(text.size());

@@ -1,5 +1,7 @@
 #include "console/visible_controls.h"
 
+#include "text/text.h"
+
 namespace hwsummary {
 
 namespace {
@@ -33,35 +35,38 @@ void appendOctal(std::string& out, unsigned char byte) {
     out += static_cast<char>('0' + (byte & 7));
 }
 
-bool isC1Lead(std::string_view text, std::size_t at) {
-    // U+0080..U+009F are the two bytes C2 80..C2 9F.
-    return static_cast<unsigned char>(text[at]) == 0xC2 && at + 1 < text.size() &&
-           static_cast<unsigned char>(text[at + 1]) >= 0x80 &&
-           static_cast<unsigned char>(text[at + 1]) <= 0x9F;
-}
-
 } // namespace
 
-std::string visibleControls(std::string_view utf8Line) {
+std::string visibleControls(std::string_view utf8Line, InvalidBytes invalid) {
     const bool endsWithNewline = !utf8Line.empty() && utf8Line.back() == '\n';
-    const std::string_view body = utf8Line.substr(0, utf8Line.size() - (endsWithNewline ? 1 : 0));
+    std::string_view body = utf8Line.substr(0, utf8Line.size() - (endsWithNewline ? 1 : 0));
     std::string out;
     out.reserve(utf8Line.size());
-    for (std::size_t at = 0; at < body.size(); ++at) {
-        const auto byte = static_cast<unsigned char>(body[at]);
-        if (isC1Lead(body, at)) {
-            appendOctal(out, byte);
-            appendOctal(out, static_cast<unsigned char>(body[++at]));
-        } else if (byte < 0x20 || byte == 0x7F) {
-            if (const char letter = escapeLetter(byte)) {
+    while (!body.empty()) {
+        const auto byte = static_cast<unsigned char>(body.front());
+        if (byte < 0x80) {
+            if (byte >= 0x20 && byte != 0x7F) {
+                out += body.front();
+            } else if (const char letter = escapeLetter(byte)) {
                 out += '\\';
                 out += letter;
             } else {
                 appendOctal(out, byte);
             }
-        } else {
-            out += body[at];
+            body.remove_prefix(1);
+            continue;
         }
+        const Utf8Char c = decodeUtf8(body);
+        const std::string_view bytes = body.substr(0, c.length);
+        if (c.valid ? c.codePoint <= 0x9F : invalid == InvalidBytes::escaped) {
+            // A C1 control (two bytes), or a byte that is not part of valid UTF-8 (one).
+            for (const char b : bytes) {
+                appendOctal(out, static_cast<unsigned char>(b));
+            }
+        } else {
+            out += bytes;
+        }
+        body.remove_prefix(c.length);
     }
     if (endsWithNewline) {
         out += '\n';

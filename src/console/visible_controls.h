@@ -6,11 +6,19 @@
 
 namespace hwsummary {
 
+// What visibleControls does with the bytes that are not part of valid UTF-8: a lone 0x9B is
+// the 8-bit CSI, which some terminals obey as ESC [ does.
+enum class InvalidBytes {
+    kept,    // passed on unchanged, for an output that replaces them itself (a Windows console)
+    escaped, // written as their octal value (\233), as ls -b does
+};
+
 // The UTF-8 line with every control character (C0 U+0000..U+001F, DEL, and C1
 // U+0080..U+009F) written as a backslash escape, as ls -b and git do: \a \b \t \n \v \f \r
 // by name, any other as the octal value of each of its bytes (ESC is \033, U+009B is
-// \302\233). The "\n" that ends the line is kept as it is. Every other byte, bytes that are
-// not UTF-8 among them, is kept unchanged.
-std::string visibleControls(std::string_view utf8Line);
+// \302\233). The "\n" that ends the line is kept as it is. A byte that is not part of valid
+// UTF-8 (a stray continuation byte, a cut or overlong sequence, an encoded surrogate, a value
+// past U+10FFFF) is kept or escaped as `invalid` says; every other byte is kept.
+std::string visibleControls(std::string_view utf8Line, InvalidBytes invalid);
 
 } // namespace hwsummary

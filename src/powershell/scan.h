@@ -1,4 +1,4 @@
-// The listing scan shared by the three queries.
+// The listing scan shared by the three queries, over the key search of find_any.h beside it.
 //
 // A listing is cut into lines at every "\n" (the piece after the last "\n" is a line too, so
 // an empty listing is one empty line). Each line is tested against the keys in order, as
@@ -22,7 +22,7 @@
 #include <span>
 #include <string_view>
 
-#include "text/find_any.h"
+#include "powershell/find_any.h"
 #include "text/text.h"
 
 namespace hwsummary {

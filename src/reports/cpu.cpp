@@ -1,9 +1,9 @@
 #include "reports/cpu.h"
 
-#include "console/console.h"
 #include "powershell/commands.h"
 #include "powershell/runner.h"
 #include "powershell/scan.h"
+#include "reports/report_task.h"
 #include "text/text.h"
 
 namespace hwsummary {
@@ -34,20 +34,12 @@ CPUValues getHardwareCPUForPS() {
 }
 
 std::string formatCPULine(const CPUValues& v) {
-    const std::string cpu = formatText("%s * %s %s核 %s线程", v.cpuCount.c_str(), v.cpuName.c_str(),
-                                       v.cpuCores.c_str(), v.cpuLogicalProcessors.c_str());
-    return formatText("CPU:%s\n", cpu.c_str());
+    return formatText(cpuLineFormat, v.cpuCount.c_str(), v.cpuName.c_str(), v.cpuCores.c_str(),
+                      v.cpuLogicalProcessors.c_str());
 }
 
 void reportCPU(StartChannel& ch) {
-    // The last defence: no exception leaves the task (out of memory while capturing, say).
-    // The line then shows an empty listing, from a constant that needs no memory to build.
-    try {
-        ch.receive();
-        writeOutput(formatCPULine(getHardwareCPUForPS()));
-    } catch (...) {
-        writeOutput(cpuEmptyLine);
-    }
+    runReport(ch, cpuEmptyLine, [] { return formatCPULine(getHardwareCPUForPS()); });
 }
 
 } // namespace hwsummary

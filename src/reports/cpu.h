@@ -6,7 +6,8 @@
 #include <string_view>
 
 #include "powershell/scan.h"
-#include "start_channel.h"
+#include "reports/summary_line.h"
+#include "tasks/start_channel.h"
 
 namespace hwsummary {
 
@@ -27,11 +28,18 @@ CPUValues scanCPUListing(std::string_view cpuUN);
 // Runs the CPU command and scans its listing; a failed run scans as an empty listing.
 CPUValues getHardwareCPUForPS();
 
-// "CPU:<count> * <name> <cores>核 <logical>线程\n"
+// The CPU line, from the count, the name, the cores and the logical processors in that order.
+inline constexpr char cpuLineFormat[] = "CPU:%s * %s %s核 %s线程\n";
+
+// The CPU line of `values`.
 std::string formatCPULine(const CPUValues& values);
 
-// The line of an empty listing, shown when the report fails in any way.
-inline constexpr std::string_view cpuEmptyLine = "CPU:0 *  核 线程\n";
+// The count of an empty listing, which has no complete record.
+inline constexpr std::string_view noCPUCount = "0";
+
+// The line of an empty listing ("CPU:0 *  核 线程\n"), shown when the report fails in any way.
+inline constexpr std::string_view cpuEmptyLine =
+    filledFormat<cpuLineFormat, noCPUCount, noText, noText, noText>;
 
 // The CPU report task: takes its start value from ch, then queries and prints its line.
 void reportCPU(StartChannel& ch);

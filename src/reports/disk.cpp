@@ -2,11 +2,11 @@
 
 #include <cinttypes>
 
-#include "console/console.h"
 #include "powershell/commands.h"
 #include "powershell/runner.h"
 #include "powershell/scan.h"
 #include "reports/record_list.h"
+#include "reports/report_task.h"
 #include "text/text.h"
 
 namespace hwsummary {
@@ -66,21 +66,17 @@ std::string formatDiskEntries(const DiskLists& lists) {
 }
 
 std::string formatDiskLine(std::string_view entries) {
-    return summaryLine("Disk", withoutFinalComma(entries), "未检测到硬盘");
+    return summaryLine(diskLabel, withoutFinalComma(entries), noDiskText);
 }
 
 void reportDisk(StartChannel& ch, std::string& Disk) {
-    // The last defence, as for the CPU report.
-    try {
-        ch.receive();
+    runReport(ch, diskEmptyLine, [&Disk] {
         Disk += formatDiskEntries(getHardwareHardDiskForPS(false));
         const std::string line = formatDiskLine(Disk);
         // Disk is left as the line shows it, without the final comma.
         Disk.resize(withoutFinalComma(Disk).size());
-        writeOutput(line);
-    } catch (...) {
-        writeOutput(diskEmptyLine);
-    }
+        return line;
+    });
 }
 
 } // namespace hwsummary

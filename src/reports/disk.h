@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "powershell/scan.h"
-#include "start_channel.h"
+#include "reports/summary_line.h"
+#include "tasks/start_channel.h"
 
 namespace hwsummary {
 
@@ -43,8 +44,12 @@ std::string formatDiskEntries(const DiskLists& lists);
 // "Disk:<entries without their final comma>\n", or the no-disk line when there are none.
 std::string formatDiskLine(std::string_view entries);
 
+// The label of the line, and its body when no record is complete (no disk found).
+inline constexpr std::string_view diskLabel = "Disk";
+inline constexpr std::string_view noDiskText = "未检测到硬盘";
+
 // The line of an empty listing, shown when the report fails in any way.
-inline constexpr std::string_view diskEmptyLine = "Disk:未检测到硬盘\n";
+inline constexpr std::string_view diskEmptyLine = noneFoundLine<diskLabel, noDiskText>;
 
 // The disk report task: takes its start value from ch, then builds the entries in Disk, drops
 // their final comma from Disk and writes the line.

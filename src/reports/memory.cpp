@@ -2,11 +2,11 @@
 
 #include <cinttypes>
 
-#include "console/console.h"
 #include "powershell/commands.h"
 #include "powershell/runner.h"
 #include "powershell/scan.h"
 #include "reports/record_list.h"
+#include "reports/report_task.h"
 #include "text/text.h"
 
 namespace hwsummary {
@@ -71,18 +71,14 @@ std::string formatMemoryEntries(const MemoryLists& lists) {
 }
 
 std::string formatMemoryLine(std::string_view entries) {
-    return summaryLine("Memory", withoutFinalComma(entries), "未检测到内存条");
+    return summaryLine(memoryLabel, withoutFinalComma(entries), noMemoryText);
 }
 
 void reportMemory(StartChannel& ch, std::string& Memory) {
-    // The last defence, as for the CPU report.
-    try {
-        ch.receive();
+    runReport(ch, memoryEmptyLine, [&Memory] {
         Memory += formatMemoryEntries(getHardwareMemoryForPS());
-        writeOutput(formatMemoryLine(Memory));
-    } catch (...) {
-        writeOutput(memoryEmptyLine);
-    }
+        return formatMemoryLine(Memory);
+    });
 }
 
 } // namespace hwsummary

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "powershell/scan.h"
-#include "start_channel.h"
+#include "reports/summary_line.h"
+#include "tasks/start_channel.h"
 
 namespace hwsummary {
 
@@ -39,8 +40,12 @@ std::string formatMemoryEntries(const MemoryLists& lists);
 // "Memory:<entries without their final comma>\n", or the no-module line when there are none.
 std::string formatMemoryLine(std::string_view entries);
 
+// The label of the line, and its body when no record is complete (no memory module found).
+inline constexpr std::string_view memoryLabel = "Memory";
+inline constexpr std::string_view noMemoryText = "未检测到内存条";
+
 // The line of an empty listing, shown when the report fails in any way.
-inline constexpr std::string_view memoryEmptyLine = "Memory:未检测到内存条\n";
+inline constexpr std::string_view memoryEmptyLine = noneFoundLine<memoryLabel, noMemoryText>;
 
 // The memory report task: takes its start value from ch, then builds the entries in Memory
 // and writes the line.

@@ -1,5 +1,6 @@
 // Text facilities over UTF-8 byte strings: decoding, Unicode white space, trimming, numbers
-// and printf-style formatting. The search for any of several keys is in find_any.h.
+// and printf-style formatting. The listing scan's search for any of several keys is in
+// powershell/find_any.h.
 #pragma once
 
 #include <cstddef>

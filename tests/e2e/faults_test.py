@@ -13,6 +13,7 @@ import pty
 import pwd
 import resource
 import select
+import shutil
 import signal
 import subprocess
 import termios
@@ -310,6 +311,11 @@ class HostileEnvironment(FaultTable):
         self.assertTrue(all(line.endswith("\n") for line in lines), lines)
         return [line[:-1] for line in lines[1:]]
 
+    def only_the_banner_then_end(self, proc):
+        """Two Enters end the process with 0, and all it wrote is the banner."""
+        out, err = proc.communicate(b"\n\n", timeout=10)
+        self.assertEqual((proc.returncode, out.decode(), err), (0, BANNER + "\n", b""))
+
     @unittest.skipIf(SANITIZED, "address-space limit")
     def test_out_of_memory_while_capturing_fails_that_query_only(self):
         # 1 GiB of listing under a limit of 800 MB: the capture cannot hold it.
@@ -326,13 +332,22 @@ class HostileEnvironment(FaultTable):
         self.assertEqual(sorted(self.lines_then_end(proc, 3)), sorted(SAMPLE.values()))
 
     @unittest.skipIf(SANITIZED, "thread limit")
-    def test_no_thread_to_be_had_runs_each_report_in_turn(self):
-        # One process for the user: neither a thread nor a child can be made. Each report then
-        # runs in main's own flow, so the lines come in the order of starting.
+    def test_no_thread_to_be_had_leaves_the_reports_out(self):
+        # One process for the user: neither a thread nor a child can be made. A report is then
+        # not run at all (main's flow keeps to the input wait), so only the banner comes.
         # (As root the row turns to an ordinary user, who runs a copy of the tool.)
         proc = self.start(cwd="/", program=self.copy_for_anyone(BIN), preexec_fn=limited(nproc=1))
-        self.assertEqual(self.lines_then_end(proc, 3),
-                         [EMPTY["cpu"], EMPTY["memory"], EMPTY["disk"]])
+        self.only_the_banner_then_end(proc)
+
+    @unittest.skipIf(SANITIZED, "address-space limit")
+    def test_no_thread_to_be_had_and_a_query_that_never_ends(self):
+        # Under 1400 KiB no thread can start, yet a small static child can: run in main's flow,
+        # its query would hold the input wait for good. (Before, two Enters were never read.)
+        folder = self.root / "never-ending"
+        folder.mkdir()
+        shutil.copy(os.environ["HWSUMMARY_NEVER_ENDING"], folder / "powershell")
+        proc = self.start(env=self.env(path=str(folder)), preexec_fn=limited(**{"as": 1400 << 10}))
+        self.only_the_banner_then_end(proc)
 
     @unittest.skipIf(SANITIZED, "descriptor limit")
     def test_few_descriptors_give_each_line_full_or_empty(self):
@@ -476,6 +491,20 @@ class LineEnds(FaultTable):
                 self.assertNotIn("\x9b", screen)
                 run = self.run_tool(hold=True)
                 self.assertIn(redirected, run.lines)
+
+
+    def test_bytes_that_are_not_utf8_reach_a_terminal_escaped(self):
+        # A lone 0x9B is the 8-bit CSI, which some terminals obey: on a terminal every byte that
+        # is not part of valid UTF-8 shows as ls -b shows it; redirected, the bytes stay.
+        name = b"A\x9b1;31mRED\x9b?1049h\x9b2J\xed\xa0\x80\xff"
+        self.double.set("cpu", "txt", b"Name : " + name + b"\nNumberOfCores : 8\n"
+                                      b"NumberOfLogicalProcessors : 16\n")
+        screen = self.terminal_run()
+        shown = "A\\2331;31mRED\\233?1049h\\2332J\\355\\240\\200\\377"
+        self.assertIn(f"CPU:1 * {shown} 8核 16线程\n", screen)
+        screen.encode()  # raises if a byte that is not UTF-8 (a surrogate escape) reached it
+        raw = name.decode(errors="surrogateescape")
+        self.assertIn(f"CPU:1 * {raw} 8核 16线程", self.session().read_lines(4))
 
 
 class ChildHandles(FaultTable):

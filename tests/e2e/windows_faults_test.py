@@ -230,6 +230,22 @@ class LineEnds(WindowsFaultTable):
                 self.assertIn(redirected, run.lines)
 
 
+    def test_bytes_that_are_not_utf8_reach_a_console_as_replacement_characters(self):
+        # A lone 0x9B is the 8-bit CSI; the console is given U+FFFD for it, as for every byte
+        # that is not UTF-8, and no console acts on that.
+        self.double.set("cpu", "txt", b"Name : A\x9b1;31mRED\x9b?1049h\x9b2J\r\n"
+                                      b"NumberOfCores : 8\r\nNumberOfLogicalProcessors : 16\r\n")
+        console = self.start_on_console()
+        try:
+            shown = "CPU:1 * A\ufffd1;31mRED\ufffd?1049h\ufffd2J 8核 16线程"
+            self.assertTrue(console.wait_for([shown, SAMPLE["disk"]]), repr(console.screen))
+            console.type(b"\r\r")
+            self.assertEqual(console.finish(), 0)
+        finally:
+            console.close()
+        self.assertNotIn(b"\x9b1;31m", console.screen)
+
+
 # The runner's own rows: a child's end ends its capture, output past the limit fails that one
 # query.
 class RunnerChildFaults(ChildFaultRows, WindowsFaultTable):

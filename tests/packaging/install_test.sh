@@ -36,4 +36,34 @@ for section in NAME SYNOPSIS DESCRIPTION 'EXIT STATUS' ENVIRONMENT EXAMPLES 'SEE
 done
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 grep -q "hwsummary $version" <<<"$rendered" || fail "hwsummary.1 does not name version $version"
-echo "install: GNU layout, hwsummary.1 renders without warnings"
+# The launcher finds its own folder whatever the caller's PATH holds (no readlink or dirname
+# in it, nothing at all, a missing folder), also when it is reached through a symbolic link.
+# shellcheck source=four_lines.sh source-path=SCRIPTDIR
+. "$(dirname "$0")/four_lines.sh"
+mkdir "$scratch/elsewhere"
+ln -s "$scratch/prefix/bin/hwsummary" "$scratch/elsewhere/hwsummary"
+for launcher in "$scratch/prefix/bin/hwsummary" "$scratch/elsewhere/hwsummary"; do
+    for path in /usr/local/bin "" /nonexistent; do
+        out=$(four_lines env PATH="$path" "$launcher" 2>"$scratch/err")
+        if ! check_four_lines "$out" 2>>"$scratch/err" || [ -s "$scratch/err" ]; then
+            fail "$launcher with PATH=\"$path\":"$'\n'"$(cat "$scratch/err")"
+        fi
+    done
+done
+
+# A prefix with a colon cannot stand in PATH: the install is refused, with nothing put there,
+# and a launcher moved to such a folder says so instead of running the tool without its
+# stand-in.
+if cmake --install "$build" --prefix "$scratch/a:b" >"$scratch/out" 2>&1; then
+    fail "an install under a prefix with a colon was not refused"
+fi
+grep -q "Choose a prefix without a colon" "$scratch/out" || fail "no reason given:"$'\n'"$(cat "$scratch/out")"
+[ ! -e "$scratch/a:b" ] || fail "the refused install put files under the prefix"
+cp -R "$scratch/prefix" "$scratch/c:d"
+if "$scratch/c:d/bin/hwsummary" </dev/null >"$scratch/out" 2>"$scratch/err"; then
+    fail "a launcher in a folder with a colon ran the tool"
+fi
+if [ -s "$scratch/out" ] || ! grep -q "holds a colon" "$scratch/err"; then
+    fail "a launcher in a folder with a colon:"$'\n'"$(cat "$scratch/out" "$scratch/err")"
+fi
+echo "install: GNU layout, hwsummary.1 renders without warnings, the launcher runs whatever PATH holds and refuses a colon"

@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "powershell/find_any.h"
 #include "powershell/scan.h"
 #include "reports/memory.h"
-#include "text/find_any.h"
 
 namespace hwsummary {
 namespace {

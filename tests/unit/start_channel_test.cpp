@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "start_channel.h"
+#include "tasks/start_channel.h"
 
 namespace hwsummary {
 namespace {
@@ -42,17 +42,6 @@ TEST(StartChannel, EachSendPairsWithOneReceiver) {
         r.join();
     }
     EXPECT_EQ(received, 3);
-}
-
-TEST(StartChannel, PostedValueIsTakenInTheSameFlow) {
-    // A report that runs in main's own flow takes its value without a sender waiting for it;
-    // a send after that still waits for a receiver of its own.
-    StartChannel ch;
-    ch.post(1);
-    EXPECT_EQ(ch.receive(), 1);
-    std::thread receiver([&] { EXPECT_EQ(ch.receive(), 2); });
-    ch.send(2);
-    receiver.join();
 }
 
 } // namespace

@@ -26,14 +26,46 @@ TEST(VisibleControls, ControlCharactersOfALineAreEscaped) {
          "\xc2\x80x\xc2\x9b"
          "2J\n",
          "\\302\\200x\\302\\2332J\n"},
-        // U+00A0 (C2 A0) is no control; C2 at the end has no second byte.
-        {"neighbours of C1", "\xc2\xa0\xc2\x7f\xc2", "\xc2\xa0\xc2\\177\xc2"},
-        // Bytes that are not UTF-8 (a lone 9B) are no C1 character and pass as they are.
-        {"a lone continuation byte", "\x9b\xe9\x9b\n", "\x9b\xe9\x9b\n"},
+        {"U+00A0 and U+FFFD are no controls", "\xc2\xa0\xef\xbf\xbd", "\xc2\xa0\xef\xbf\xbd"},
         {"empty", "", ""},
     };
     for (const EscapeCase& c : cases) {
-        EXPECT_EQ(visibleControls(c.line), c.shown) << c.name;
+        for (const InvalidBytes invalid : {InvalidBytes::kept, InvalidBytes::escaped}) {
+            EXPECT_EQ(visibleControls(c.line, invalid), c.shown) << c.name;
+        }
+    }
+}
+
+TEST(VisibleControls, BytesThatAreNotUtf8AreEscapedOrKept) {
+    // (case, line, shown with the bytes escaped, shown with them kept)
+    const struct {
+        const char* name;
+        std::string line;
+        std::string escaped;
+        std::string kept;
+    } cases[] = {
+        {"8-bit CSI sequences",
+         "A\x9b"
+         "1;31mRED\x9b?1049h\x9b"
+         "2J\n",
+         "A\\2331;31mRED\\233?1049h\\2332J\n",
+         "A\x9b"
+         "1;31mRED\x9b?1049h\x9b"
+         "2J\n"},
+        {"a lead byte without its continuation, then a control", "\xc2\x7f", "\\302\\177",
+         "\xc2\\177"},
+        {"a sequence cut at the end", "x\xe4\xb8", "x\\344\\270", "x\xe4\xb8"},
+        {"a lead byte before a C1 character", "\xe0\xc2\x9b", "\\340\\302\\233", "\xe0\\302\\233"},
+        {"overlong NUL and overlong ESC", "\xc0\x80\xc1\x9b", "\\300\\200\\301\\233",
+         "\xc0\x80\xc1\x9b"},
+        {"an encoded surrogate", "\xed\xa0\x80", "\\355\\240\\200", "\xed\xa0\x80"},
+        {"past U+10FFFF, and bytes no sequence starts with", "\xf4\x90\x80\x80\xfe\xff",
+         "\\364\\220\\200\\200\\376\\377", "\xf4\x90\x80\x80\xfe\xff"},
+        {"valid characters of two, three and four bytes stay", "é中😀\n", "é中😀\n", "é中😀\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(visibleControls(c.line, InvalidBytes::escaped), c.escaped) << c.name;
+        EXPECT_EQ(visibleControls(c.line, InvalidBytes::kept), c.kept) << c.name;
     }
 }
 

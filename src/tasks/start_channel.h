@@ -20,16 +20,6 @@ public:
         changed_.wait(lock, [this, ticket] { return taken_ >= ticket; });
     }
 
-    // Offers `value` without waiting for a receiver: the next receive takes it at once. For a
-    // receiver that runs in the sender's own flow, after every earlier value has been taken.
-    void post(int value) {
-        const std::lock_guard lock(mutex_);
-        value_ = value;
-        full_ = true;
-        ++sent_;
-        changed_.notify_all();
-    }
-
     // Blocks until a sender offers a value, takes it and returns it.
     int receive() {
         std::unique_lock lock(mutex_);

@@ -1,4 +1,4 @@
-#include "text/find_any.h"
+#include "powershell/find_any.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,4 +1,4 @@
-#include "thread_start.h"
+#include "tasks/thread_start.h"
 
 #include <algorithm>
 #include <pthread.h>

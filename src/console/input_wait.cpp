@@ -1,4 +1,4 @@
-#include "input_wait.h"
+#include "console/input_wait.h"
 
 #include "console/console.h"
 #include "text/text.h"
