@@ -3,6 +3,17 @@
 # Linux: the GNU layout (the README, copyright and changelog in share/doc/hwsummary, the manual
 # page in share/man/man1) and a Debian package of the install under /usr (preset deb).
 include(GNUInstallDirs)
+# The launcher in bin puts PREFIX/libexec/hwsummary on PATH, where a colon separates folders:
+# a prefix holding one is refused before anything is installed.
+if(NOT WIN32)
+  install(CODE [[
+    if(CMAKE_INSTALL_PREFIX MATCHES ":")
+      message(FATAL_ERROR "hwsummary cannot be installed under \"${CMAKE_INSTALL_PREFIX}\": its "
+                          "launcher puts a folder of the prefix on PATH, where a colon separates "
+                          "folders. Choose a prefix without a colon.")
+    endif()
+  ]])
+endif()
 # The Chinese manual page (Linux) and 使用说明.txt (Windows).
 include(${CMAKE_CURRENT_LIST_DIR}/zh_docs.cmake)
 set(CPACK_PACKAGE_NAME hwsummary)
@@ -26,15 +37,6 @@ if(WIN32)
   return()
 endif()
 
-# The launcher in bin puts PREFIX/libexec/hwsummary on PATH, where a colon separates folders:
-# a prefix holding one is refused before anything is installed.
-install(CODE [[
-  if(CMAKE_INSTALL_PREFIX MATCHES ":")
-    message(FATAL_ERROR "hwsummary cannot be installed under \"${CMAKE_INSTALL_PREFIX}\": its "
-                        "launcher puts a folder of the prefix on PATH, where a colon separates "
-                        "folders. Choose a prefix without a colon.")
-  endif()
-]])
 
 set(HWSUMMARY_DEBIAN_DIR ${PROJECT_SOURCE_DIR}/packaging/debian)
 set(HWSUMMARY_DOC_BUILD_DIR ${PROJECT_BINARY_DIR}/doc)
