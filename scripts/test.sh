@@ -69,6 +69,28 @@ names = zipfile.ZipFile(glob.glob("build/windows/hwsummary-*-windows-x64.zip")[0
 missing = {"hwsummary.exe", "README.md"} - set(names)
 sys.exit("not in the package: " + ", ".join(sorted(missing)) if missing else 0)'
 
+# == windows-x86: the same for the 32-bit program (i686, large-address-aware), in a 64-bit Wine
+# prefix of its own, which runs 32-bit programs once Wine's 32-bit half (wine32:i386) is there.
+echo "== windows-x86"
+need_packages g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
+need_architecture i386
+need_packages wine32:i386
+cmake --preset windows-x86 >/dev/null
+cmake --build --preset windows-x86 -j "$(jobs)"
+"$wine_dir/wineserver" -k >/dev/null 2>&1 || true # the 64-bit tree's server is done with
+export WINEPREFIX="$PWD/build/windows-x86/wineprefix"
+"$wine_dir/wineserver" -p </dev/null >/dev/null 2>&1 || true
+"$wine_dir/wine64" wineboot -i </dev/null >/dev/null 2>&1
+ctest --preset windows-x86 -j "$(jobs)" --repeat until-pass:2
+python3 tests/packaging/exe_resources_test.py build/windows-x86/hwsummary.exe \
+    "$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/windows-x86/CMakeCache.txt)" \
+    build/default/hwsummary
+cpack --preset windows-x86 >/dev/null
+python3 -c 'import glob, sys, zipfile
+names = zipfile.ZipFile(glob.glob("build/windows-x86/hwsummary-*-windows-x86.zip")[0]).namelist()
+missing = {"hwsummary.exe", "README.md"} - set(names)
+sys.exit("not in the package: " + ", ".join(sorted(missing)) if missing else 0)'
+
 # == deb: the Debian package, checked by lintian, unpacked outside /usr and run there.
 echo "== deb"
 need_packages dpkg-dev lintian file man-db
