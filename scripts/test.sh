@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every test suite: the unit and end-to-end tests on a normal build, an
 # AddressSanitizer + UBSan build and a ThreadSanitizer build, with warnings as errors; the
-# install layout and the manual page; the run command; the Windows build under Wine; the
-# Debian package; and the fuzz targets for a bounded time.
+# install layout and the manual page; the run command; the Windows builds (64-bit and 32-bit)
+# under Wine; the Debian package; the arm64 package under qemu-user; and the fuzz targets for a
+# bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
@@ -95,6 +96,13 @@ sys.exit("not in the package: " + ", ".join(sorted(missing)) if missing else 0)'
 echo "== deb"
 need_packages dpkg-dev lintian file man-db
 bash tests/packaging/deb_test.sh
+
+# == arm64: the arm64 package, cross-built and checked as the amd64 one, then the arm64 test
+# build's GoogleTest suites and the package's programs on an ARM fixture machine under qemu-user.
+echo "== arm64"
+need_packages g++-aarch64-linux-gnu qemu-user-static googletest
+bash tests/packaging/deb_test.sh deb-arm64 arm64
+bash tests/packaging/arm64_test.sh
 
 # == bench: the micro-benchmarks are built, not run, so they keep compiling; timing is
 # scripts/bench.sh's job, never the test suite's.
