@@ -1,9 +1,11 @@
 # Cross-compiling for 64-bit Windows with MinGW-w64 (Debian: g++-mingw-w64-x86-64-posix).
 # The -posix compilers have the POSIX thread model, which std::thread needs.
 set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
-
-set(HWSUMMARY_MINGW_TRIPLE x86_64-w64-mingw32)
+# The 32-bit toolchain (toolchain-mingw-w64-i686.cmake) sets these two and includes this file.
+if(NOT DEFINED HWSUMMARY_MINGW_TRIPLE)
+  set(CMAKE_SYSTEM_PROCESSOR x86_64)
+  set(HWSUMMARY_MINGW_TRIPLE x86_64-w64-mingw32)
+endif()
 set(CMAKE_C_COMPILER ${HWSUMMARY_MINGW_TRIPLE}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${HWSUMMARY_MINGW_TRIPLE}-g++-posix)
 set(CMAKE_RC_COMPILER ${HWSUMMARY_MINGW_TRIPLE}-windres)

@@ -17,6 +17,12 @@ set(HWSUMMARY_RESOURCE_DIR ${PROJECT_SOURCE_DIR}/packaging/windows)
 # Drawn by make_icon.py in the same folder; rerun it after changing the drawing.
 set(HWSUMMARY_ICON ${HWSUMMARY_RESOURCE_DIR}/hwsummary.ico)
 set(HWSUMMARY_MANIFEST ${CMAKE_CURRENT_BINARY_DIR}/hwsummary.manifest)
+# The manifest names the program's processor: x86 for the 32-bit build, amd64 for the 64-bit one.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(HWSUMMARY_MANIFEST_ARCH x86)
+else()
+  set(HWSUMMARY_MANIFEST_ARCH amd64)
+endif()
 configure_file(${HWSUMMARY_RESOURCE_DIR}/hwsummary.manifest.in ${HWSUMMARY_MANIFEST} @ONLY)
 configure_file(${HWSUMMARY_RESOURCE_DIR}/hwsummary.rc.in
                ${CMAKE_CURRENT_BINARY_DIR}/hwsummary.rc @ONLY)

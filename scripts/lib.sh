@@ -1,7 +1,55 @@
 # Shared by the project's scripts: making sure Debian packages are present.
 
+# How long (seconds) apt-get and dpkg wait for a lock that another install holds, rather than fail.
+HWSUMMARY_APT_LOCK_WAIT=${HWSUMMARY_APT_LOCK_WAIT:-300}
+
+# lock_waiting CMD...: runs an apt-get or dpkg command, and again every 5 s while it fails only
+# because another apt-get or dpkg holds a lock, for up to HWSUMMARY_APT_LOCK_WAIT seconds.
+# apt-get install waits for dpkg's lock itself (DPkg::Lock::Timeout); apt-get update does not
+# wait for the package lists' lock (apt 2.6), nor dpkg --add-architecture for dpkg's.
+lock_waiting() {
+    local err status waited=0
+    err=$(mktemp)
+    while :; do
+        status=0
+        "$@" 2>"$err" || status=$?
+        if [ $status -ne 0 ] && [ $waited -lt "$HWSUMMARY_APT_LOCK_WAIT" ] &&
+            grep -qiE 'could not get lock|unable to lock|is locked|was locked' "$err"; then
+            [ $waited -gt 0 ] || echo "Waiting for another package install to end..." >&2
+            sleep 5
+            waited=$((waited + 5))
+            continue
+        fi
+        cat "$err" >&2
+        rm -f "$err"
+        return $status
+    done
+}
+
+# apt_get ARGS...: apt-get, waiting for the locks of another install.
+apt_get() {
+    lock_waiting apt-get -o DPkg::Lock::Timeout="$HWSUMMARY_APT_LOCK_WAIT" "$@"
+}
+
+# need_architecture ARCH: lets dpkg install packages of ARCH beside the native ones (multiarch,
+# e.g. i386 for Wine's 32-bit half) when running as root; otherwise says how and fails.
+need_architecture() {
+    [ "$1" = "$(dpkg --print-architecture)" ] && return 0
+    dpkg --print-foreign-architectures | grep -qxF "$1" && return 0
+    if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
+        echo "Adding the $1 architecture to dpkg"
+        lock_waiting dpkg --add-architecture "$1"
+        # The package lists of the new architecture come with the next update.
+        export HWSUMMARY_APT_UPDATED=
+    else
+        echo "dpkg does not install $1 packages." >&2
+        echo "Let it first, for example: sudo dpkg --add-architecture $1 && sudo apt-get update" >&2
+        return 1
+    fi
+}
+
 # need_packages PKG...: installs the missing ones with apt-get when running as root; otherwise
-# says what to install and fails.
+# says what to install and fails. PKG may name an architecture (wine32:i386).
 need_packages() {
     local missing=()
     local pkg
@@ -13,10 +61,10 @@ need_packages() {
     if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
         echo "Installing: ${missing[*]}"
         if [ -z "${HWSUMMARY_APT_UPDATED:-}" ]; then
-            apt-get update -qq
+            apt_get update -qq
             export HWSUMMARY_APT_UPDATED=1
         fi
-        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+        DEBIAN_FRONTEND=noninteractive apt_get install -y -qq --no-install-recommends \
             "${missing[@]}" >/dev/null
     else
         echo "Missing packages: ${missing[*]}" >&2

@@ -13,14 +13,18 @@ cd "$(dirname "$0")/.."
 # The release: one line per artifact, the configure preset and the file cpack makes in its
 # build folder. Another artifact joins with another line.
 artifacts=(
-    "deb      hwsummary_*_amd64.deb"
-    "windows  hwsummary-*-windows-x64.zip"
+    "deb          hwsummary_*_amd64.deb"
+    "deb-arm64    hwsummary_*_arm64.deb"
+    "windows      hwsummary-*-windows-x64.zip"
+    "windows-x86  hwsummary-*-windows-x86.zip"
 )
 
 dist=${1:-dist}
 build_root=${HWSUMMARY_RELEASE_BUILD:-build/release}
 need_packages cmake make g++ python3 dpkg-dev file \
-    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
+    g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 \
+    g++-aarch64-linux-gnu
 
 if [ -z "${SOURCE_DATE_EPOCH:-}" ] && git rev-parse --show-toplevel >/dev/null 2>&1 &&
     [ "$(git rev-parse --show-toplevel)" = "$(pwd -P)" ]; then

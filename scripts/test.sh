@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every test suite: the unit and end-to-end tests on a normal build, an
 # AddressSanitizer + UBSan build and a ThreadSanitizer build, with warnings as errors; the
-# install layout and the manual page; the run command; the Windows build under Wine; the
-# Debian package; two release builds that must give the same bytes; and the fuzz targets for a
-# bounded time.
+# install layout and the manual page; the run command; the Windows builds (64-bit and 32-bit)
+# under Wine; the Debian package; the arm64 package under qemu-user; two release builds that must
+# give the same bytes; and the fuzz targets for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
@@ -76,10 +76,39 @@ sys.exit("not in the package: " + ", ".join(sorted(missing)) if missing else 0)'
 # 使用说明.txt in each ZIP: its UTF-8 name, a byte order mark and CR LF, for Notepad.
 python3 tests/packaging/docs_test.py zips build/windows/hwsummary-*-windows-*.zip
 
+# == windows-x86: the same for the 32-bit program (i686, large-address-aware), in a 64-bit Wine
+# prefix of its own, which runs 32-bit programs once Wine's 32-bit half (wine32:i386) is there.
+echo "== windows-x86"
+need_packages g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
+need_architecture i386
+need_packages wine32:i386
+cmake --preset windows-x86 >/dev/null
+cmake --build --preset windows-x86 -j "$(jobs)"
+"$wine_dir/wineserver" -k >/dev/null 2>&1 || true # the 64-bit tree's server is done with
+export WINEPREFIX="$PWD/build/windows-x86/wineprefix"
+"$wine_dir/wineserver" -p </dev/null >/dev/null 2>&1 || true
+"$wine_dir/wine64" wineboot -i </dev/null >/dev/null 2>&1
+ctest --preset windows-x86 -j "$(jobs)" --repeat until-pass:2
+python3 tests/packaging/exe_resources_test.py build/windows-x86/hwsummary.exe \
+    "$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/windows-x86/CMakeCache.txt)" \
+    build/default/hwsummary
+cpack --preset windows-x86 >/dev/null
+python3 -c 'import glob, sys, zipfile
+names = zipfile.ZipFile(glob.glob("build/windows-x86/hwsummary-*-windows-x86.zip")[0]).namelist()
+missing = {"hwsummary.exe", "README.md"} - set(names)
+sys.exit("not in the package: " + ", ".join(sorted(missing)) if missing else 0)'
+
 # == deb: the Debian package, checked by lintian, unpacked outside /usr and run there.
 echo "== deb"
 need_packages dpkg-dev lintian file man-db
 bash tests/packaging/deb_test.sh
+
+# == arm64: the arm64 package, cross-built and checked as the amd64 one, then the arm64 test
+# build's GoogleTest suites and the package's programs on an ARM fixture machine under qemu-user.
+echo "== arm64"
+need_packages g++-aarch64-linux-gnu qemu-user-static googletest
+bash tests/packaging/deb_test.sh deb-arm64 arm64
+bash tests/packaging/arm64_test.sh
 
 # == reproducible: scripts/release.sh twice, here and from a copy of the tree elsewhere; the
 # two SHA256SUMS must be the same.

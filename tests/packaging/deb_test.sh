@@ -3,16 +3,22 @@
 # and warnings fail; the overrides it carries are shown), its contents and fields, its Depends
 # against dpkg-shlibdeps, then unpacked outside /usr and its launcher run there.
 #
-#   bash tests/packaging/deb_test.sh        (from the top of the source tree)
+#   bash tests/packaging/deb_test.sh                  (from the top of the source tree)
+#   bash tests/packaging/deb_test.sh deb-arm64 arm64  (a cross-built package: PRESET ARCH)
+#
+# A package of another architecture is checked the same way up to the run; its programs run
+# under qemu-user in tests/packaging/arm64_test.sh.
 set -euo pipefail
 . scripts/lib.sh
 . tests/packaging/four_lines.sh
 
-cmake --preset deb >/dev/null
-cmake --build --preset deb -j "$(jobs)" >/dev/null
-cpack --preset deb >/dev/null
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/deb/CMakeCache.txt)
-deb=build/deb/hwsummary_${version}_$(dpkg --print-architecture).deb
+preset=${1:-deb}
+arch=${2:-$(dpkg --print-architecture)}
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" -j "$(jobs)" >/dev/null
+cpack --preset "$preset" >/dev/null
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "build/$preset/CMakeCache.txt")
+deb=build/$preset/hwsummary_${version}_$arch.deb
 [ -f "$deb" ] || { echo "no package $deb" >&2; exit 1; }
 
 fail() { echo "deb: $*" >&2; exit 1; }
@@ -32,6 +38,7 @@ done
 grep -q '^\./usr/bin/powershell' <<<"$contents" && fail "a powershell is in /usr/bin"
 [ "$(dpkg-deb -f "$deb" Section)" = utils ] || fail "Section is not utils"
 [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no Maintainer"
+[ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || fail "Architecture is not $arch"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -48,6 +55,11 @@ rm -r "$scratch/root/debian"
 [ "$(dpkg-deb -f "$deb" Depends)" = "$found" ] ||
     fail "Depends is \"$(dpkg-deb -f "$deb" Depends)\", dpkg-shlibdeps finds \"$found\""
 echo "deb: Depends \"$found\", as dpkg-shlibdeps finds"
+
+if [ "$arch" != "$(dpkg --print-architecture)" ]; then
+    echo "deb: $deb (its programs run under qemu-user in arm64_test.sh)"
+    exit 0
+fi
 
 # The unpacked launcher finds the tool and the stand-in beside itself, wherever it lies, with
 # no powershell on PATH and another working folder.

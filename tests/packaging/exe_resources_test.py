@@ -15,6 +15,9 @@ import unittest
 import xml.etree.ElementTree as ET
 
 RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
+# The COFF header's Machine: the manifest's processorArchitecture for each.
+MANIFEST_ARCH = {0x14C: "x86", 0x8664: "amd64"}
+IMAGE_FILE_LARGE_ADDRESS_AWARE = 0x20
 
 SUPPORTED_OS = {
     "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",  # Windows 7
@@ -22,6 +25,13 @@ SUPPORTED_OS = {
     "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",  # Windows 8.1
     "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",  # Windows 10 and 11
 }
+
+
+def machine_and_characteristics(pe):
+    """The COFF header's Machine and Characteristics of a PE file."""
+    (pe_at,) = struct.unpack_from("<I", pe, 0x3C)
+    machine, characteristics = struct.unpack_from("<H16xH", pe, pe_at + 4)
+    return machine, characteristics
 
 
 def resources(pe):
@@ -94,7 +104,9 @@ class ExeResources(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         with open(cls.exe, "rb") as f:
-            cls.res = resources(f.read())
+            pe = f.read()
+        cls.res = resources(pe)
+        cls.machine, cls.characteristics = machine_and_characteristics(pe)
         banner = subprocess.run([cls.banner_program], stdin=subprocess.DEVNULL,
                                 capture_output=True, env={"PATH": ""}, timeout=60).stdout
         first = banner.decode("utf-8").split("\n")[0]
@@ -125,8 +137,16 @@ class ExeResources(unittest.TestCase):
         self.assertEqual(levels, ["asInvoker"])
         ids = {e.get("Id") for e in root.iter() if e.tag.endswith("}supportedOS")}
         self.assertEqual(ids, SUPPORTED_OS)
+        arch = [e.get("processorArchitecture") for e in root.iter()
+                if e.tag.endswith("}assemblyIdentity")]
+        self.assertEqual(arch, [MANIFEST_ARCH.get(self.machine)], f"machine {self.machine:#x}")
         # The process keeps the system's code page: its text goes through UTF-16 calls.
         self.assertFalse([e for e in root.iter() if e.tag.endswith("}activeCodePage")])
+
+    def test_a_32_bit_program_is_large_address_aware(self):
+        # Its address space is 4 GiB on 64-bit Windows rather than 2 GiB.
+        if MANIFEST_ARCH.get(self.machine) == "x86":
+            self.assertTrue(self.characteristics & IMAGE_FILE_LARGE_ADDRESS_AWARE)
 
     def test_icon(self):
         group = self.resource(RT_GROUP_ICON)
