@@ -92,11 +92,13 @@ ctest --preset windows-x86 -j "$(jobs)" --repeat until-pass:2
 python3 tests/packaging/exe_resources_test.py build/windows-x86/hwsummary.exe \
     "$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/windows-x86/CMakeCache.txt)" \
     build/default/hwsummary
+python3 tests/packaging/exe_imports_test.py build/windows-x86/hwsummary.exe
 cpack --preset windows-x86 >/dev/null
 python3 -c 'import glob, sys, zipfile
 names = zipfile.ZipFile(glob.glob("build/windows-x86/hwsummary-*-windows-x86.zip")[0]).namelist()
-missing = {"hwsummary.exe", "README.md"} - set(names)
+missing = {"hwsummary.exe", "README.md", "LICENSE"} - set(names)
 sys.exit("not in the package: " + ", ".join(sorted(missing)) if missing else 0)'
+python3 tests/packaging/docs_test.py zips build/windows-x86/hwsummary-*-windows-x86.zip
 
 # == deb: the Debian package, checked by lintian, unpacked outside /usr and run there.
 echo "== deb"
