@@ -15,7 +15,7 @@ set -euo pipefail
 . tests/packaging/four_lines.sh
 
 fail() { echo "arm64: $*" >&2; exit 1; }
-qemu=(qemu-aarch64-static -L /usr/aarch64-linux-gnu)
+qemu=(qemu-aarch64-static)
 
 cmake --preset arm64 >/dev/null
 cmake --build --preset arm64 -j "$(jobs)"
