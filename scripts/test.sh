@@ -41,24 +41,14 @@ grep -q '^Building hwsummary' "$run_err" || { echo "run.sh did not say it builds
 rm -f "$run_err"
 
 # == windows: the MinGW-w64 cross build (static hwsummary.exe), its unit tests and end-to-end
-# tests run under Wine, in a Wine prefix of the build tree.
+# tests run under Wine. The build tree's tests set up its Wine prefix and server themselves
+# (the wine_setup fixture), and run a failed test once more, saying why (tests/e2e/wine.py).
 echo "== windows"
 need_packages g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
     googletest wine64
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$(jobs)"
-export WINEPREFIX="$PWD/build/windows/wineprefix" WINEDEBUG=-all
-wine_dir=/usr/lib/wine
-# One persistent server for the whole suite (it fails only when one runs already), and the
-# first start, which makes the prefix and is slow. Both on /dev/null, since Wine's background
-# processes keep the standard streams they start with.
-"$wine_dir/wineserver" -p </dev/null >/dev/null 2>&1 || true
-"$wine_dir/wine64" wineboot -i </dev/null >/dev/null 2>&1
-trap '"$wine_dir/wineserver" -k >/dev/null 2>&1 || true' EXIT
-# Wine's own start and teardown fail now and then in ways a test cannot always tell from the
-# program's (docs/windows.md): a Windows test that fails runs once more, and both runs stay in
-# the log.
-ctest --preset windows -j "$(jobs)" --repeat until-pass:2
+ctest --preset windows -j "$(jobs)"
 # The exe carries its version resource, manifest and icon; the ZIP holds it and the README.
 python3 tests/packaging/exe_resources_test.py build/windows/hwsummary.exe \
     "$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/windows/CMakeCache.txt)" \
