@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the project's scripts: making sure Debian packages are present.
 
 # need_packages PKG...: installs the missing ones with apt-get when running as root; otherwise

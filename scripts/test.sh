@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds and runs every test suite: the unit and end-to-end tests on a normal build, an
-# AddressSanitizer + UBSan build and a ThreadSanitizer build, with warnings as errors; the
-# install layout and the manual page; the run command; the Windows build under Wine; the
-# Debian package; and the fuzz targets for a bounded time.
+# Lints the sources (scripts/lint.sh), then builds and runs every test suite: the unit and
+# end-to-end tests on a normal build, an AddressSanitizer + UBSan build and a ThreadSanitizer
+# build, with warnings as errors; the install layout and the manual page; the run command; the
+# Windows build under Wine; the Debian package; and the fuzz targets for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
@@ -10,6 +10,9 @@ cd "$(dirname "$0")/.."
 need_packages cmake make g++ libgtest-dev python3
 # The powershell stand-in's checks on this machine compare it with lscpu and lsblk.
 need_packages util-linux
+
+# == lint: clang-format, clang-tidy, shellcheck and pyflakes, first, since they are quick.
+bash scripts/lint.sh
 
 for preset in default asan; do
     echo "== $preset"
