@@ -54,8 +54,9 @@ def wine_failure(status: int, out: bytes, err: bytes):
     found = WINE_FAILURES.search(err)
     if found:
         return f'it said "{found.group(0).decode(errors="replace").strip()}" (status {status})'
-    if WINE_FAILURE_MARK.encode() in err:
-        return f'the harness printed "{WINE_FAILURE_MARK}"'
+    marked = re.search(rb"^" + re.escape(WINE_FAILURE_MARK.encode()) + rb".*$", err, re.M)
+    if marked:
+        return f'the harness printed "{marked.group(0).decode(errors="replace").strip()}"'
     if GTEST_PASSED.search(out) and not GTEST_FAILED.search(out):
         return f"GoogleTest passed, yet the status is {status}"
     return None
