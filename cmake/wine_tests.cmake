@@ -1,12 +1,18 @@
 # The Windows tests of a cross build: GoogleTest built from source with the same compilers, and
-# every test program run under Wine. A preset may name the Wine program (HWSUMMARY_WINE).
-find_program(HWSUMMARY_WINE NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
-find_program(HWSUMMARY_WINE NAMES wine64 wine)
+# every test program run under Wine. A preset may name the Wine program (HWSUMMARY_WINE); else
+# a 64-bit build takes wine64 and a 32-bit one Wine's 32-bit loader, wine (package wine32).
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(hwsummary_wine_names wine)
+else()
+  set(hwsummary_wine_names wine64)
+endif()
+find_program(HWSUMMARY_WINE NAMES ${hwsummary_wine_names} PATHS /usr/lib/wine NO_DEFAULT_PATH)
+find_program(HWSUMMARY_WINE NAMES ${hwsummary_wine_names} wine)
 set(HWSUMMARY_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources, built for Windows")
 if(NOT HWSUMMARY_WINE OR NOT EXISTS ${HWSUMMARY_GTEST_SOURCE}/CMakeLists.txt)
-  message(FATAL_ERROR "The Windows tests need Wine (wine64) and the GoogleTest sources "
-                      "(googletest in ${HWSUMMARY_GTEST_SOURCE}); install them, or configure "
-                      "with -DHWSUMMARY_TESTS=OFF to build hwsummary.exe alone.")
+  message(FATAL_ERROR "The Windows tests need Wine (${hwsummary_wine_names}) and the GoogleTest "
+                      "sources (googletest in ${HWSUMMARY_GTEST_SOURCE}); install them, or "
+                      "configure with -DHWSUMMARY_TESTS=OFF to build hwsummary.exe alone.")
 endif()
 # Every Windows test runs with this environment: which Wine, and a Wine prefix of the build
 # tree (no HOME, no display).
