@@ -6,7 +6,7 @@
 # clang-tidy (checks in .clang-tidy) reads the compile commands of the default build
 # (build/default, configured here when need be) for the Linux sources, and those of a MinGW
 # tree that is configured, never built (build/lint-windows), for the Windows halves of the
-# program. The Windows halves of the tests need a Windows test build and are left out; bench/
+# program; it checks again only what changed since a clean check. The Windows halves of the tests need a Windows test build and are left out; bench/
 # and fuzz/ have presets of their own and get clang-format only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -38,17 +38,29 @@ PY
 }
 
 # tidy DB [EXTRA-ARG...] < FILES: clang-tidy on each file, side by side; a file's findings
-# are printed together, once it is done.
+# are printed together, once it is done. A file found clean is not checked again until it, a
+# header of the project, the compile commands, the checks or clang-tidy change: its key (all
+# of these hashed) is kept in build/lint-cache.
 tidy() {
     local db=$1
     shift
     local args=(-p "$db" --quiet --header-filter="^$PWD/(src|standin|tests)/")
     local extra
     for extra in "$@"; do args+=("--extra-arg=$extra"); done
+    local cache=build/lint-cache common
+    mkdir -p "$cache"
+    common=$({
+        clang-tidy --version
+        printf '%s\n' "${args[@]}"
+        cat .clang-tidy "$db/compile_commands.json"
+        files "src/*.h" "standin/*.h" "tests/*.h" | xargs cat
+    } | sha256sum)
     # shellcheck disable=SC2016 # the command line is for the bash that xargs starts
-    xargs -r -P "$(jobs)" -n 1 bash -c \
-        'out=$(clang-tidy "$@" 2>&1) || { grep -v " warnings\? generated\.$" <<<"$out"; exit 1; }' \
-        _ "${args[@]}"
+    CACHE=$cache COMMON=$common xargs -r -P "$(jobs)" -n 1 bash -c '
+        key=$(cat <(echo "$COMMON") "${!#}" | sha256sum | cut -d" " -f1)
+        [ ! -e "$CACHE/$key" ] || exit 0
+        out=$(clang-tidy "$@" 2>&1) || { grep -v " warnings\? generated\.$" <<<"$out"; exit 1; }
+        touch "$CACHE/$key"' _ "${args[@]}"
 }
 
 # The MinGW include folders for clang: GCC's C++ library and the Windows headers, not GCC's
