@@ -6,8 +6,9 @@
 # clang-tidy (checks in .clang-tidy) reads the compile commands of the default build
 # (build/default, configured here when need be) for the Linux sources, and those of a MinGW
 # tree that is configured, never built (build/lint-windows), for the Windows halves of the
-# program; it checks again only what changed since a clean check. The Windows halves of the tests need a Windows test build and are left out; bench/
-# and fuzz/ have presets of their own and get clang-format only.
+# program; it checks again only what changed since a clean check. The Windows halves of the
+# tests need a Windows test build and are left out; bench/ and fuzz/ have presets of their own
+# and get clang-format only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
@@ -74,12 +75,13 @@ mingw_includes() {
 
 check_tidy() {
     cmake --preset default >/dev/null
-    cmake --no-warn-unused-cli -S . -B build/lint-windows -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-w64.cmake \
-        -DCMAKE_BUILD_TYPE=Release -DHWSUMMARY_TESTS=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
-        >/dev/null
+    cmake --no-warn-unused-cli -S . -B build/lint-windows -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-w64.cmake -DHWSUMMARY_TESTS=OFF \
+        -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
     local linux windows status=0
     linux=$(sources_of build/default/compile_commands.json)
-    windows=$(comm -13 <(sort <<<"$linux") <(sources_of build/lint-windows/compile_commands.json | sort))
+    windows=$(comm -13 <(sort <<<"$linux") \
+        <(sources_of build/lint-windows/compile_commands.json | sort))
     tidy build/default <<<"$linux" || status=1
     local includes=(--target=x86_64-w64-mingw32) dir
     while IFS= read -r dir; do includes+=("-isystem$dir"); done < <(mingw_includes)

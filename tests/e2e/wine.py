@@ -5,7 +5,7 @@ server, what Wine's own failures look like, and the one rerun of a Windows test 
                                    starts its server for the whole run
     python3 wine.py stop           ends that server
     python3 wine.py run COMMAND... runs a Windows test (a test program under Wine, or an
-                                   end-to-end module) and, when it fails, once more
+                                   end-to-end test class) and, when it fails, once more
 
 The environment says which Wine and which prefix: HWSUMMARY_WINE (wine64, or wine for a 32-bit
 build) and WINEPREFIX, as the build tree's tests are given them (cmake/wine_tests.cmake).
