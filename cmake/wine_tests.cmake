@@ -1,21 +1,39 @@
 # The Windows tests of a cross build: GoogleTest built from source with the same compilers, and
-# every test program run under Wine, in a Wine prefix of the build tree (no HOME, no display).
-find_program(HWSUMMARY_WINE NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
-find_program(HWSUMMARY_WINE NAMES wine64 wine)
+# every test program run under Wine. A preset may name the Wine program (HWSUMMARY_WINE); else
+# a 64-bit build takes wine64 and a 32-bit one Wine's 32-bit loader, wine (package wine32).
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(hwsummary_wine_names wine)
+else()
+  set(hwsummary_wine_names wine64)
+endif()
+find_program(HWSUMMARY_WINE NAMES ${hwsummary_wine_names} PATHS /usr/lib/wine NO_DEFAULT_PATH)
+find_program(HWSUMMARY_WINE NAMES ${hwsummary_wine_names} wine)
 set(HWSUMMARY_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources, built for Windows")
 if(NOT HWSUMMARY_WINE OR NOT EXISTS ${HWSUMMARY_GTEST_SOURCE}/CMakeLists.txt)
-  message(FATAL_ERROR "The Windows tests need Wine (wine64) and the GoogleTest sources "
-                      "(googletest in ${HWSUMMARY_GTEST_SOURCE}); install them, or configure "
-                      "with -DHWSUMMARY_TESTS=OFF to build hwsummary.exe alone.")
+  message(FATAL_ERROR "The Windows tests need Wine (${hwsummary_wine_names}) and the GoogleTest "
+                      "sources (googletest in ${HWSUMMARY_GTEST_SOURCE}); install them, or "
+                      "configure with -DHWSUMMARY_TESTS=OFF to build hwsummary.exe alone.")
 endif()
+# Every Windows test runs with this environment: which Wine, and a Wine prefix of the build
+# tree (no HOME, no display).
 set(HWSUMMARY_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
-set(HWSUMMARY_WINE_ENV WINEPREFIX=${HWSUMMARY_WINEPREFIX} WINEDEBUG=-all)
-# Test programs (and GoogleTest's listing of them) start through this. under_wine.py runs a
-# program once more when Wine itself failed after it, in its own teardown.
+set(HWSUMMARY_WINE_ENV
+    HWSUMMARY_WINE=${HWSUMMARY_WINE} WINEPREFIX=${HWSUMMARY_WINEPREFIX} WINEDEBUG=-all)
+# tests/e2e/wine.py holds the Wine set-up and the one rerun of a Windows test that failed.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(HWSUMMARY_WINE_RUN ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/e2e/wine.py)
+# Test programs (and GoogleTest's listing of them) start through it.
 set(CMAKE_CROSSCOMPILING_EMULATOR
-    ${CMAKE_COMMAND} -E env ${HWSUMMARY_WINE_ENV} ${Python3_EXECUTABLE}
-    ${PROJECT_SOURCE_DIR}/tests/helpers/under_wine.py ${HWSUMMARY_WINE})
+    ${CMAKE_COMMAND} -E env ${HWSUMMARY_WINE_ENV} ${HWSUMMARY_WINE_RUN} run ${HWSUMMARY_WINE})
+
+# The set-up as a ctest fixture, so `ctest` alone is enough in any Windows build tree: the
+# prefix and one Wine server for the run before the tests that need Wine, the server's end
+# after them.
+add_test(NAME wine_setup COMMAND ${HWSUMMARY_WINE_RUN} setup)
+add_test(NAME wine_stop COMMAND ${HWSUMMARY_WINE_RUN} stop)
+set_tests_properties(wine_setup PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
+set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine)
+set_tests_properties(wine_setup wine_stop PROPERTIES ENVIRONMENT "${HWSUMMARY_WINE_ENV}")
 
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the project's scripts: making sure Debian packages are present.
 
 # How long (seconds) apt-get and dpkg wait for a lock that another install holds, rather than fail.

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds and runs every test suite: the unit and end-to-end tests on a normal build, an
-# AddressSanitizer + UBSan build and a ThreadSanitizer build, with warnings as errors; the
-# install layout and the manual page; the run command; the Windows builds (64-bit and 32-bit)
-# under Wine; the Debian package; the arm64 package under qemu-user; two release builds that must
-# give the same bytes; and the fuzz targets for a bounded time.
+# Lints the sources (scripts/lint.sh), then builds and runs every test suite: the unit and
+# end-to-end tests on a normal build, an AddressSanitizer + UBSan build and a ThreadSanitizer
+# build, with warnings as errors; the install layout and the manual page; the run command; the
+# Windows builds (64-bit and 32-bit) under Wine; the Debian package; the arm64 package under
+# qemu-user; two release builds that must give the same bytes; and the fuzz targets for a
+# bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
@@ -11,6 +12,9 @@ cd "$(dirname "$0")/.."
 need_packages cmake make g++ libgtest-dev python3
 # The powershell stand-in's checks on this machine compare it with lscpu and lsblk.
 need_packages util-linux
+
+# == lint: clang-format, clang-tidy, shellcheck and pyflakes, first, since they are quick.
+bash scripts/lint.sh
 
 for preset in default asan; do
     echo "== $preset"
@@ -43,38 +47,35 @@ four_lines bash scripts/run.sh 2>"$run_err" >/dev/null
 grep -q '^Building hwsummary' "$run_err" || { echo "run.sh did not say it builds" >&2; exit 1; }
 rm -f "$run_err"
 
-# == windows: the MinGW-w64 cross build (static hwsummary.exe), its unit tests and end-to-end
-# tests run under Wine, in a Wine prefix of the build tree.
+# windows_stage PRESET ARCH: a MinGW-w64 cross build (static hwsummary.exe), its unit tests and
+# end-to-end tests run under Wine; the build tree's tests set up its Wine prefix and server
+# themselves (the wine_setup fixture) and run a failed test once more, saying why
+# (tests/e2e/wine.py). The exe carries its version resource, manifest and icon, and imports
+# nothing past Windows 7; its ZIP holds it, the README, the LICENSE and 使用说明.txt (its
+# UTF-8 name, a byte order mark and CR LF, for Notepad).
+windows_stage() {
+    local preset=$1 arch=$2
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset" -j "$(jobs)"
+    ctest --preset "$preset" -j "$(jobs)"
+    python3 tests/packaging/exe_resources_test.py "build/$preset/hwsummary.exe" \
+        "$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "build/$preset/CMakeCache.txt")" \
+        build/default/hwsummary
+    python3 tests/packaging/exe_imports_test.py "build/$preset/hwsummary.exe"
+    cpack --preset "$preset" >/dev/null
+    python3 - "build/$preset" "$arch" <<'PY'
+import glob, sys, zipfile
+names = zipfile.ZipFile(glob.glob(f"{sys.argv[1]}/hwsummary-*-windows-{sys.argv[2]}.zip")[0]).namelist()
+missing = {"hwsummary.exe", "README.md", "LICENSE"} - set(names)
+sys.exit("not in the package: " + ", ".join(sorted(missing)) if missing else 0)
+PY
+    python3 tests/packaging/docs_test.py zips "build/$preset"/hwsummary-*-windows-"$arch".zip
+}
+
 echo "== windows"
 need_packages g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
     googletest wine64
-cmake --preset windows >/dev/null
-cmake --build --preset windows -j "$(jobs)"
-export WINEPREFIX="$PWD/build/windows/wineprefix" WINEDEBUG=-all
-wine_dir=/usr/lib/wine
-# One persistent server for the whole suite (it fails only when one runs already), and the
-# first start, which makes the prefix and is slow. Both on /dev/null, since Wine's background
-# processes keep the standard streams they start with.
-"$wine_dir/wineserver" -p </dev/null >/dev/null 2>&1 || true
-"$wine_dir/wine64" wineboot -i </dev/null >/dev/null 2>&1
-trap '"$wine_dir/wineserver" -k >/dev/null 2>&1 || true' EXIT
-# Wine's own start and teardown fail now and then in ways a test cannot always tell from the
-# program's (docs/windows.md): a Windows test that fails runs once more, and both runs stay in
-# the log.
-ctest --preset windows -j "$(jobs)" --repeat until-pass:2
-# The exe carries its version resource, manifest and icon, and imports nothing past Windows 7;
-# the ZIP holds it, the README and the LICENSE.
-python3 tests/packaging/exe_resources_test.py build/windows/hwsummary.exe \
-    "$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/windows/CMakeCache.txt)" \
-    build/default/hwsummary
-python3 tests/packaging/exe_imports_test.py build/windows/hwsummary.exe
-cpack --preset windows >/dev/null
-python3 -c 'import glob, sys, zipfile
-names = zipfile.ZipFile(glob.glob("build/windows/hwsummary-*-windows-x64.zip")[0]).namelist()
-missing = {"hwsummary.exe", "README.md", "LICENSE"} - set(names)
-sys.exit("not in the package: " + ", ".join(sorted(missing)) if missing else 0)'
-# 使用说明.txt in each ZIP: its UTF-8 name, a byte order mark and CR LF, for Notepad.
-python3 tests/packaging/docs_test.py zips build/windows/hwsummary-*-windows-*.zip
+windows_stage windows x64
 
 # == windows-x86: the same for the 32-bit program (i686, large-address-aware), in a 64-bit Wine
 # prefix of its own, which runs 32-bit programs once Wine's 32-bit half (wine32:i386) is there.
@@ -82,23 +83,7 @@ echo "== windows-x86"
 need_packages g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
 need_architecture i386
 need_packages wine32:i386
-cmake --preset windows-x86 >/dev/null
-cmake --build --preset windows-x86 -j "$(jobs)"
-"$wine_dir/wineserver" -k >/dev/null 2>&1 || true # the 64-bit tree's server is done with
-export WINEPREFIX="$PWD/build/windows-x86/wineprefix"
-"$wine_dir/wineserver" -p </dev/null >/dev/null 2>&1 || true
-"$wine_dir/wine64" wineboot -i </dev/null >/dev/null 2>&1
-ctest --preset windows-x86 -j "$(jobs)" --repeat until-pass:2
-python3 tests/packaging/exe_resources_test.py build/windows-x86/hwsummary.exe \
-    "$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/windows-x86/CMakeCache.txt)" \
-    build/default/hwsummary
-python3 tests/packaging/exe_imports_test.py build/windows-x86/hwsummary.exe
-cpack --preset windows-x86 >/dev/null
-python3 -c 'import glob, sys, zipfile
-names = zipfile.ZipFile(glob.glob("build/windows-x86/hwsummary-*-windows-x86.zip")[0]).namelist()
-missing = {"hwsummary.exe", "README.md", "LICENSE"} - set(names)
-sys.exit("not in the package: " + ", ".join(sorted(missing)) if missing else 0)'
-python3 tests/packaging/docs_test.py zips build/windows-x86/hwsummary-*-windows-x86.zip
+windows_stage windows-x86 x86
 
 # == deb: the Debian package, checked by lintian, unpacked outside /usr and run there.
 echo "== deb"

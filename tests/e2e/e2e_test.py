@@ -1,30 +1,27 @@
 """End-to-end tests of the whole program through the powershell test double."""
 
 import os
-import subprocess
 import unittest
 
-from harness import BANNER, BIN, COMMANDS, QUERIES, SAMPLE_LINES, EndToEnd, Session
-
-EMPTY_LINES = {"CPU:0 *  核 线程", "Memory:未检测到内存条", "Disk:未检测到硬盘"}
+from harness import BANNER, BIN, COMMANDS, EMPTY_LINES, QUERIES, SAMPLE_LINES, EndToEnd
 
 
 class FullReport(EndToEnd):
     def test_banner_then_the_three_sample_lines(self):
         self.double.answer_samples()
-        session = Session(self)
+        session = self.start()
         lines = session.read_lines(4)
         self.assertEqual(lines[0], BANNER)
         self.assertEqual(set(lines[1:]), SAMPLE_LINES)
         session.type(b"\n\n")
         self.assertTrue(session.ended(10))
-        self.assertEqual(session.proc.returncode, 0)
-        self.assertEqual(session.proc.stdout.read(), b"", "nothing after the four lines")
-        self.assertEqual(session.proc.stderr.read(), b"")
+        self.assertEqual(session.returncode, 0)
+        self.assertEqual(session.rest(), b"", "nothing after the four lines")
+        self.assertEqual(session.stderr.read(), b"")
 
     def test_each_query_runs_powershell_with_its_command_and_no_input(self):
         self.double.answer_samples()
-        session = Session(self)
+        session = self.start()
         session.read_lines(4)
         for query in QUERIES:
             self.assertEqual(self.double.seen(query, "args"), f"-command\n{COMMANDS[query]}\n")
@@ -35,7 +32,7 @@ class FullReport(EndToEnd):
         self.double.answer_samples()
         for query, delay in (("cpu", 3.0), ("memory", 2.0), ("disk", 1.0)):
             self.double.set(query, "sleep", delay)
-        session = Session(self)
+        session = self.start()
         lines = session.read_lines(4)
         self.assertEqual([line.split(":")[0] for line in lines[1:]], ["Disk", "Memory", "CPU"])
         # One after another would take 6 s; side by side takes about 3 s.
@@ -48,7 +45,7 @@ class FullReport(EndToEnd):
             self.double.set(query, "stderr", "SECRET-ERROR-TEXT\n")
         for path in (None, "/usr/bin:/bin"):
             with self.subTest(path=path):
-                run = self.run_tool(path=path, hold=True)
+                run = self.run_tool(b"\n\n", after=4, path=path)
                 self.assertEqual(run.lines[0], BANNER)
                 self.assertEqual(set(run.lines[1:]), EMPTY_LINES)
                 self.assertNotIn(b"SECRET", run.stdout + run.stderr)
@@ -56,7 +53,7 @@ class FullReport(EndToEnd):
     def test_error_output_of_a_good_run_is_never_shown(self):
         self.double.answer_samples()
         self.double.set("disk", "stderr", "SECRET-ERROR-TEXT\n")
-        run = self.run_tool(hold=True)
+        run = self.run_tool(b"\n\n", after=4)
         self.assertEqual(set(run.lines[1:]), SAMPLE_LINES)
         self.assertNotIn(b"SECRET", run.stdout + run.stderr)
 
@@ -65,14 +62,14 @@ class Lingering(EndToEnd):
     def test_a_slow_query_delays_no_other_line_and_enter_twice_ends_at_once(self):
         self.double.answer_samples()
         self.double.set("cpu", "sleep", 15)
-        session = Session(self)
+        session = self.start()
         lines = session.read_lines(3)
         self.assertEqual(set(lines[1:]), {l for l in SAMPLE_LINES if not l.startswith("CPU:")})
         self.assertLess(session.arrivals[-1], 10.0)
         session.type(b"\n\n")
         self.assertTrue(session.ended(10), "the process must not wait for the CPU child")
-        self.assertEqual(session.proc.returncode, 0)
-        self.assertEqual(session.proc.stdout.read(), b"", "the CPU line is cut off")
+        self.assertEqual(session.returncode, 0)
+        self.assertEqual(session.rest(), b"", "the CPU line is cut off")
 
 
 class InputWait(EndToEnd):
@@ -97,29 +94,25 @@ class InputWait(EndToEnd):
     def test_what_ends_the_wait(self):
         for typed, ends in self.CASES:
             with self.subTest(typed=typed):
-                session = Session(self)
+                session = self.start()
                 session.read_lines(4)
                 session.type(typed)
                 self.assertEqual(session.ended(1.0 if not ends else 10), ends)
                 if not ends:
                     session.type(b"\n")
                     self.assertTrue(session.ended(10), "one more line ends it")
-                self.assertEqual(session.proc.returncode, 0)
+                self.assertEqual(session.returncode, 0)
 
     def test_end_of_input_ends_at_once(self):
-        run = self.run_tool(stdin=b"")
+        run = self.run_tool(b"")
         self.assertEqual(run.status, 0)
         self.assertEqual(run.lines[0], BANNER)
 
     def test_the_rest_of_the_input_is_left_unread(self):
-        script = f'printf "\\n\\nrest of input\\n" | {{ "{BIN}" >/dev/null; cat; }}'
-        out = subprocess.run(["sh", "-c", script], capture_output=True, env=self.env(),
-                             timeout=30)
-        self.assertEqual(out.stdout, b"rest of input\n")
-        script = f'printf "xy\\nz\\n" | {{ "{BIN}" >/dev/null; cat; }}'
-        out = subprocess.run(["sh", "-c", script], capture_output=True, env=self.env(),
-                             timeout=30)
-        self.assertEqual(out.stdout, b"\nz\n", "each read stops right after one character")
+        run = self.run_tool(sh='printf "\\n\\nrest of input\\n" | { "$@" >/dev/null; cat; }')
+        self.assertEqual(run.stdout, b"rest of input\n")
+        run = self.run_tool(sh='printf "xy\\nz\\n" | { "$@" >/dev/null; cat; }')
+        self.assertEqual(run.stdout, b"\nz\n", "each read stops right after one character")
 
 
 class ProgramSearch(EndToEnd):
@@ -132,7 +125,7 @@ class ProgramSearch(EndToEnd):
             planted.chmod(0o755)
         for path in ("", ":/usr/bin:/bin", ".:/usr/bin", "/usr/bin::/bin", "rel:/bin"):
             with self.subTest(path=path):
-                run = self.run_tool(path=path, cwd=work, hold=True)
+                run = self.run_tool(b"\n\n", after=4, path=path, cwd=work)
                 self.assertEqual(set(run.lines[1:]), EMPTY_LINES)
                 self.assertFalse(marker.exists())
 
@@ -143,7 +136,7 @@ class ProgramSearch(EndToEnd):
         fake = other / "powershell"
         fake.write_text("#!/bin/sh\necho 'Name : Elsewhere'\n")
         fake.chmod(0o755)
-        run = self.run_tool(path=f"{other}:{os.path.dirname(BIN)}", hold=True)
+        run = self.run_tool(b"\n\n", after=4, path=f"{other}:{os.path.dirname(BIN)}")
         self.assertIn("CPU:0 * Elsewhere 核 线程", run.lines)
 
 

@@ -17,18 +17,14 @@ import shutil
 import signal
 import subprocess
 import termios
-import threading
 import time
 import unittest
 from pathlib import Path
 
+from harness import EMPTY_BY_QUERY as EMPTY, SAMPLE_BY_QUERY as SAMPLE
 from harness import (BANNER, BIN, CONTROL_CHARACTER_ROWS, DOUBLE_DIR, FIXTURES, MIB, QUERIES,
-                     SAMPLE_BY_QUERY, ChildFaultRows, EndToEnd, Session, about_a_mib_of)
+                     ChildFaultRows, EndToEnd, Session, about_a_mib_of)
 
-SAMPLE = SAMPLE_BY_QUERY
-EMPTY = {"cpu": "CPU:0 *  核 线程", "memory": "Memory:未检测到内存条", "disk": "Disk:未检测到硬盘"}
-# Far more than any row needs; only reached when the tool hangs.
-WATCHDOG_SECONDS = 120
 # A sanitizer's runtime reserves terabytes of address space, may start threads of its own and
 # needs descriptors of its own (UBSan's type check of a virtual call opens a pipe, and takes a
 # failure for a bad object), so the rows that limit these run on the plain build only.
@@ -46,36 +42,18 @@ class FaultTable(EndToEnd):
             double.stop_all()
         super().tearDown()
 
-    def session(self, **kwargs) -> Session:
-        session = Session(self, **kwargs)
-        watchdog = threading.Timer(WATCHDOG_SECONDS, session.proc.kill)
-        watchdog.start()
-        self.addCleanup(watchdog.cancel)
-        return session
-
-    def watched(self, proc: subprocess.Popen) -> subprocess.Popen:
-        """proc, killed if it runs past the watchdog, and ended and closed after the test."""
-        watchdog = threading.Timer(WATCHDOG_SECONDS, proc.kill)
-        watchdog.start()
-        self.addCleanup(watchdog.cancel)
-        self.addCleanup(lambda: proc.poll() is None and (proc.kill(), proc.wait()))
-        for stream in (proc.stdin, proc.stdout, proc.stderr):
-            if stream:
-                self.addCleanup(stream.close)
-        return proc
-
     def expect_lines_then_end(self, shown: dict, session: Session = None):
         """The banner and exactly the `shown` lines (query -> line) come; two Enters then end the
         process at once with status 0, with nothing more on its outputs."""
-        session = session or self.session()
+        session = session or self.start()
         lines = session.read_lines(1 + len(shown))
         self.assertEqual(lines[0], BANNER)
         self.assertEqual(sorted(lines[1:]), sorted(shown.values()))
         session.type(b"\n\n")
         self.assertTrue(session.ended(10), "two Enters end the process")
-        self.assertEqual(session.proc.returncode, 0)
-        self.assertEqual(session.proc.stdout.read(), b"", "no line after the two Enters")
-        self.assertEqual(session.proc.stderr.read(), b"")
+        self.assertEqual(session.returncode, 0)
+        self.assertEqual(session.rest(), b"", "no line after the two Enters")
+        self.assertEqual(session.stderr.read(), b"")
         return lines
 
     def children_hold_only_their_standard_streams(self):
@@ -104,7 +82,6 @@ class ChildFaults(ChildFaultRows, FaultTable):
          None),
         ("writes its listing and never exits", "cpu", {"hang": 1}, None),
     ]
-
 
 
 class ListingFaults(FaultTable):
@@ -169,19 +146,12 @@ class ProgramSearchFaults(FaultTable):
         ]
         for fault, path, shown in rows:
             with self.subTest(fault=fault):
-                self.expect_lines_then_end(shown, self.session(path=path))
+                self.expect_lines_then_end(shown, self.start(path=path))
                 self.assertFalse((self.root / "planted-ran").exists())
 
 
 class StreamFaults(FaultTable):
     """The tool's own standard streams closed, full or broken."""
-
-    def start(self, shell_redirections: str, stdout=subprocess.PIPE, **popen):
-        """Starts hwsummary through sh with its standard streams redirected as given."""
-        proc = subprocess.Popen(["/bin/sh", "-c", f'exec "$0" {shell_redirections}', BIN],
-                                stdin=popen.pop("stdin", subprocess.PIPE), stdout=stdout,
-                                stderr=subprocess.PIPE, env=self.env(), cwd=self.root, **popen)
-        return self.watched(proc)
 
     def wait_for_the_three_children(self):
         deadline = time.monotonic() + 30
@@ -202,7 +172,7 @@ class StreamFaults(FaultTable):
     def test_standard_output_not_open_at_all(self):
         for query in QUERIES:
             self.double.set(query, "list-fds", "")
-        proc = self.start(">&-")
+        proc = self.start(sh='exec "$@" >&-')
         self.wait_for_the_three_children()
         # Its descriptor 1 was filled with the null device, so no pipe of a child landed there.
         self.assertEqual(os.readlink(f"/proc/{proc.pid}/fd/1"), "/dev/null")
@@ -215,12 +185,12 @@ class StreamFaults(FaultTable):
         for name, target in (("/dev/full", open("/dev/full", "wb")),
                              ("a pipe without a reader", os.fdopen(write_end, "wb"))):
             with self.subTest(stdout=name), target:
-                proc = self.start("", stdout=target)
+                proc = self.start(stdout=target)
                 self.wait_for_the_three_children()
                 self.ends_on_two_enters(proc)
 
     def test_standard_input_not_open_ends_at_once(self):
-        proc = self.start("<&-", stdin=subprocess.DEVNULL)
+        proc = self.start(sh='exec "$@" <&-', stdin=subprocess.DEVNULL)
         self.assertEqual(proc.wait(timeout=10), 0)
         self.assertEqual(proc.stdout.read().decode().split("\n")[0], BANNER)
         self.assertEqual(proc.stderr.read(), b"")
@@ -228,7 +198,7 @@ class StreamFaults(FaultTable):
     def test_standard_output_and_error_output_not_open(self):
         for query in QUERIES:
             self.double.set(query, "list-fds", "")
-        proc = self.start(">&- 2>&-")
+        proc = self.start(sh='exec "$@" >&- 2>&-')
         self.wait_for_the_three_children()
         for fd in (1, 2):
             self.assertEqual(os.readlink(f"/proc/{proc.pid}/fd/{fd}"), "/dev/null")
@@ -239,7 +209,7 @@ class StreamFaults(FaultTable):
         # Whatever started the tool may have left the stream it shares in non-blocking mode.
         read_end, write_end = os.pipe()
         os.set_blocking(read_end, False)
-        proc = self.start("", stdin=read_end)
+        proc = self.start(stdin=read_end)
         os.close(read_end)
         with open(write_end, "wb", buffering=0) as typing:
             self.wait_for_the_three_children()
@@ -265,7 +235,7 @@ class StreamFaults(FaultTable):
             with self.subTest(blocking=blocking):
                 read_end, write_end = os.pipe()
                 os.set_blocking(write_end, blocking)
-                proc = self.start("", stdout=write_end)
+                proc = self.start(stdout=write_end)
                 os.close(write_end)
                 with open(read_end, "rb") as out:
                     time.sleep(3)
@@ -295,40 +265,29 @@ def limited(**limits):
 class HostileEnvironment(FaultTable):
     """Limits, environments and standard streams a careless user or a hostile launcher gives."""
 
-    def start(self, env=None, stdin=subprocess.PIPE, stdout=subprocess.PIPE, cwd=None,
-              program=BIN, **popen):
-        proc = subprocess.Popen([program], stdin=stdin, stdout=stdout, stderr=subprocess.PIPE,
-                                env=env or self.env(), cwd=cwd or self.root, **popen)
-        return self.watched(proc)
-
-    def lines_then_end(self, proc, count: int):
+    def lines_then_end(self, session: Session, count: int):
         """Reads the banner and count lines, then two Enters must end the process with 0."""
-        lines = [proc.stdout.readline().decode(errors="surrogateescape") for _ in range(count + 1)]
-        out, err = proc.communicate(b"\n\n", timeout=10)
-        self.assertEqual(proc.returncode, 0, lines)
-        self.assertEqual((out, err), (b"", b""))
-        self.assertEqual(lines[0], BANNER + "\n")
-        self.assertTrue(all(line.endswith("\n") for line in lines), lines)
-        return [line[:-1] for line in lines[1:]]
-
-    def only_the_banner_then_end(self, proc):
-        """Two Enters end the process with 0, and all it wrote is the banner."""
-        out, err = proc.communicate(b"\n\n", timeout=10)
-        self.assertEqual((proc.returncode, out.decode(), err), (0, BANNER + "\n", b""))
+        lines = list(session.read_lines(count + 1))
+        run = session.finish(b"\n\n", timeout=10)
+        self.assertEqual(run.status, 0, lines)
+        self.assertEqual((run.rest, run.stderr), (b"", b""))
+        self.assertEqual(len(lines), count + 1, lines)
+        self.assertEqual(lines[0], BANNER)
+        return lines[1:]
 
     @unittest.skipIf(SANITIZED, "address-space limit")
     def test_out_of_memory_while_capturing_fails_that_query_only(self):
         # 1 GiB of listing under a limit of 800 MB: the capture cannot hold it.
         self.double.set("cpu", "txt", b"x" * MIB)
         self.double.set("cpu", "txt-times", 1024)
-        proc = self.start(preexec_fn=limited(**{"as": 800_000 * 1024}))
+        proc = self.start(preexec=limited(**{"as": 800_000 * 1024}))
         self.assertEqual(sorted(self.lines_then_end(proc, 3)),
                          sorted([EMPTY["cpu"], SAMPLE["memory"], SAMPLE["disk"]]))
 
     @unittest.skipIf(SANITIZED, "address-space limit")
     def test_a_tight_address_space_still_starts_every_report(self):
         # 20 MB holds the tool with three small thread stacks, not with three of 8 MiB.
-        proc = self.start(preexec_fn=limited(**{"as": 20_000 * 1024}))
+        proc = self.start(preexec=limited(**{"as": 20_000 * 1024}))
         self.assertEqual(sorted(self.lines_then_end(proc, 3)), sorted(SAMPLE.values()))
 
     @unittest.skipIf(SANITIZED, "thread limit")
@@ -336,8 +295,8 @@ class HostileEnvironment(FaultTable):
         # One process for the user: neither a thread nor a child can be made. A report is then
         # not run at all (main's flow keeps to the input wait), so only the banner comes.
         # (As root the row turns to an ordinary user, who runs a copy of the tool.)
-        proc = self.start(cwd="/", program=self.copy_for_anyone(BIN), preexec_fn=limited(nproc=1))
-        self.only_the_banner_then_end(proc)
+        proc = self.start(cwd="/", program=self.copy_for_anyone(BIN), preexec=limited(nproc=1))
+        self.assertEqual(self.lines_then_end(proc, 0), [])
 
     @unittest.skipIf(SANITIZED, "address-space limit")
     def test_no_thread_to_be_had_and_a_query_that_never_ends(self):
@@ -346,8 +305,8 @@ class HostileEnvironment(FaultTable):
         folder = self.root / "never-ending"
         folder.mkdir()
         shutil.copy(os.environ["HWSUMMARY_NEVER_ENDING"], folder / "powershell")
-        proc = self.start(env=self.env(path=str(folder)), preexec_fn=limited(**{"as": 1400 << 10}))
-        self.only_the_banner_then_end(proc)
+        proc = self.start(env=self.env(path=str(folder)), preexec=limited(**{"as": 1400 << 10}))
+        self.assertEqual(self.lines_then_end(proc, 0), [])
 
     @unittest.skipIf(SANITIZED, "descriptor limit")
     def test_few_descriptors_give_each_line_full_or_empty(self):
@@ -356,7 +315,7 @@ class HostileEnvironment(FaultTable):
         # three standard streams and one query's four pipe ends need 7 descriptors.
         for limit in (4, 6, 7, 8, 10, 12, 14):
             with self.subTest(nofile=limit):
-                proc = self.start(preexec_fn=limited(nofile=limit))
+                proc = self.start(preexec=limited(nofile=limit))
                 lines = self.lines_then_end(proc, 3)
                 self.assertEqual(sorted(line.split(":")[0] for line in lines),
                                  ["CPU", "Disk", "Memory"])
@@ -375,8 +334,7 @@ class HostileEnvironment(FaultTable):
                 env[f"PAD{i}"] = "p" * 100_000
             env["PADDING"] = "p" * (size % 100_000)
             try:
-                subprocess.run([BIN], stdin=subprocess.DEVNULL, capture_output=True, env=env,
-                               timeout=30)
+                self.run_tool(env=env, stdin=subprocess.DEVNULL)
                 return True
             except OSError:
                 return False
@@ -416,17 +374,15 @@ class HostileEnvironment(FaultTable):
             with self.subTest(stdin=fault):
                 if opener:
                     fd = opener()
-                    proc = self.start(stdin=fd)
+                    session = self.start(stdin=fd)
                     os.close(fd)
                 else:
-                    proc = subprocess.Popen(["/bin/sh", "-c", 'exec "$0" <&- >&- 2>&-', BIN],
-                                            stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                            env=self.env(), cwd=self.root)
-                out, err = proc.communicate(timeout=10)
-                self.assertEqual(proc.returncode, 0)
-                self.assertEqual(err, b"")
+                    session = self.start(sh='exec "$@" <&- >&- 2>&-')
+                run = session.finish(timeout=10)
+                self.assertEqual(run.status, 0)
+                self.assertEqual(run.stderr, b"")
                 if opener:
-                    self.assertEqual(out.decode().split("\n")[0], BANNER)
+                    self.assertEqual(run.lines[0], BANNER)
 
 
 class LineEnds(FaultTable):
@@ -435,9 +391,7 @@ class LineEnds(FaultTable):
     def enter_while_a_line_goes_out(self) -> bytes:
         """Runs the tool and presses Enter twice as soon as the start of a report line has
         come, while the rest of it is still going out; gives all that was written."""
-        proc = subprocess.Popen([BIN], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE, env=self.env(), cwd=self.root)
-        self.addCleanup(lambda: proc.poll() is None and (proc.kill(), proc.wait()))
+        proc = self.start()
         out = b""
         while chunk := os.read(proc.stdout.fileno(), 65536):
             if b":" not in out.partition(b"\n")[2] and b":" in (out + chunk).partition(b"\n")[2]:
@@ -467,9 +421,7 @@ class LineEnds(FaultTable):
         """Runs the tool with standard output on a terminal until its four lines have come."""
         master, terminal = pty.openpty()
         self.addCleanup(os.close, master)
-        proc = subprocess.Popen([BIN], stdin=subprocess.PIPE, stdout=terminal,
-                                stderr=subprocess.PIPE, env=self.env(), cwd=self.root)
-        self.addCleanup(lambda: proc.poll() is None and (proc.kill(), proc.wait()))
+        proc = self.start(stdout=terminal)
         os.close(terminal)
         screen = b""
         while screen.count(b"\n") < 4:
@@ -489,9 +441,8 @@ class LineEnds(FaultTable):
                 self.assertIn(on_terminal + "\n", screen)
                 self.assertFalse(any(c < " " and c != "\n" for c in screen), repr(screen))
                 self.assertNotIn("\x9b", screen)
-                run = self.run_tool(hold=True)
+                run = self.run_tool(b"\n\n", after=4)
                 self.assertIn(redirected, run.lines)
-
 
     def test_bytes_that_are_not_utf8_reach_a_terminal_escaped(self):
         # A lone 0x9B is the 8-bit CSI, which some terminals obey: on a terminal every byte that
@@ -504,7 +455,7 @@ class LineEnds(FaultTable):
         self.assertIn(f"CPU:1 * {shown} 8核 16线程\n", screen)
         screen.encode()  # raises if a byte that is not UTF-8 (a surrogate escape) reached it
         raw = name.decode(errors="surrogateescape")
-        self.assertIn(f"CPU:1 * {raw} 8核 16线程", self.session().read_lines(4))
+        self.assertIn(f"CPU:1 * {raw} 8核 16线程", self.start().read_lines(4))
 
 
 class ChildHandles(FaultTable):
@@ -515,18 +466,12 @@ class ChildHandles(FaultTable):
         read_end, write_end = os.pipe()
         self.addCleanup(os.close, read_end)
         self.addCleanup(os.close, write_end)
-        self.expect_lines_then_end(SAMPLE, self.session(pass_fds=(read_end, write_end)))
+        self.expect_lines_then_end(SAMPLE, self.start(pass_fds=(read_end, write_end)))
         self.children_hold_only_their_standard_streams()
 
 
 # The runner's own rows: a child's end ends its capture, output past memory or past the limit
 # fails that one query, and children start with a clean signal state, away from the terminal.
-def sanitized() -> bool:
-    """Whether the tool is a sanitizer build, which cannot start under a small address space."""
-    binary = Path(BIN).read_bytes()
-    return b"__asan_init" in binary or b"__tsan_init" in binary
-
-
 class RunnerChildFaults(ChildFaultRows, FaultTable):
     ROWS = [
         # The grandchild never ends; the line comes once the child itself has ended.
@@ -542,24 +487,16 @@ class RunnerChildFaults(ChildFaultRows, FaultTable):
 
 
 class RunnerStartFaults(FaultTable):
-    def start_tool(self, shell_setup: str, preexec_fn=None, **streams) -> subprocess.Popen:
-        """Starts hwsummary, through sh after `shell_setup` (a ulimit, say) if one is given; not
-        otherwise, as a shell may change the signal state it hands on."""
-        argv = ["/bin/sh", "-c", f'{shell_setup}exec "$0"', BIN] if shell_setup else [BIN]
-        proc = subprocess.Popen(argv,
-                                stdin=streams.get("stdin", subprocess.PIPE),
-                                stdout=streams.get("stdout", subprocess.PIPE),
-                                stderr=subprocess.PIPE, env=self.env(), cwd=self.root,
-                                preexec_fn=preexec_fn)
-        return self.watched(proc)
+    # The rows of signal state start the tool itself, not through sh, as a shell may change the
+    # signal state it hands on.
 
-    @unittest.skipIf(sanitized(), "a sanitizer build needs more address space than the limit")
+    @unittest.skipIf(SANITIZED, "a sanitizer build needs more address space than the limit")
     def test_output_past_the_memory_there_is_fails_that_query_alone(self):
         # 1 GiB under a 400 MB address space: the capture runs out of memory.
         self.double.set("memory", "txt", about_a_mib_of("memory"))
         self.double.set("memory", "txt-times", 1024)
-        proc = self.start_tool("ulimit -v 400000 && ")
-        lines = [proc.stdout.readline().decode().rstrip("\n") for _ in range(4)]
+        proc = self.start(sh='ulimit -v 400000 && exec "$@"')
+        lines = proc.read_lines(4)
         self.assertEqual(lines[0], BANNER)
         self.assertEqual(sorted(lines[1:]),
                          sorted([SAMPLE["cpu"], EMPTY["memory"], SAMPLE["disk"]]))
@@ -585,7 +522,7 @@ class RunnerStartFaults(FaultTable):
             for sig in (signal.SIGHUP, signal.SIGQUIT, signal.SIGUSR1):
                 signal.signal(sig, signal.SIG_IGN)
 
-        proc = self.start_tool("", preexec_fn=as_a_launcher_may_leave_it)
+        proc = self.start(preexec=as_a_launcher_may_leave_it)
         for query, state in self.start_states().items():
             lines = state.splitlines()
             self.assertEqual(lines[:2], ["blocked", "ignored"], f"{query}: {state}")
@@ -595,9 +532,8 @@ class RunnerStartFaults(FaultTable):
 
     def test_a_tool_started_with_sigchld_ignored_still_gets_its_childrens_status(self):
         # With SIGCHLD ignored the system reaps children itself, unless the tool undoes that.
-        proc = self.start_tool("", preexec_fn=lambda: signal.signal(signal.SIGCHLD,
-                                                                    signal.SIG_IGN))
-        lines = [proc.stdout.readline().decode().rstrip("\n") for _ in range(4)]
+        proc = self.start(preexec=lambda: signal.signal(signal.SIGCHLD, signal.SIG_IGN))
+        lines = proc.read_lines(4)
         self.assertEqual(sorted(lines[1:]), sorted(SAMPLE.values()))
         proc.stdin.write(b"\n\n")
         proc.stdin.flush()
@@ -613,7 +549,7 @@ class RunnerStartFaults(FaultTable):
             os.setsid()
             fcntl.ioctl(0, termios.TIOCSCTTY, 0)
 
-        proc = self.start_tool("", preexec_fn=on_the_terminal, stdin=terminal, stdout=terminal)
+        proc = self.start(preexec=on_the_terminal, stdin=terminal, stdout=terminal)
         os.close(terminal)
         for query, state in self.start_states().items():
             self.assertIn("session-leader yes\nterminal no\n", state, query)

@@ -3,11 +3,12 @@ first on PATH, and sets up what the double answers."""
 
 import json
 import os
-import select
+import selectors
 import shutil
 import signal
 import subprocess
 import tempfile
+import threading
 import time
 import unittest
 from pathlib import Path
@@ -25,6 +26,12 @@ SAMPLE_LINES = {
 QUERIES = ("cpu", "memory", "disk")
 # Each query's line for the sample listings.
 SAMPLE_BY_QUERY = {q: next(l for l in SAMPLE_LINES if l.lower().startswith(q)) for q in QUERIES}
+# Each query's line when its query fails or finds nothing.
+EMPTY_BY_QUERY = {"cpu": "CPU:0 *  核 线程", "memory": "Memory:未检测到内存条",
+                  "disk": "Disk:未检测到硬盘"}
+EMPTY_LINES = set(EMPTY_BY_QUERY.values())
+# Far more than any run needs; only reached when the tool hangs.
+WATCHDOG_SECONDS = 120
 
 
 # Listings whose CPU value holds control characters, as (fault, listing, the CPU line shown on
@@ -86,13 +93,125 @@ class Double:
 
 
 class Run:
-    def __init__(self, stdout: bytes, stderr: bytes, status: int, elapsed: float):
+    """A finished run: its output, error output, exit status and time taken. `rest` is the
+    output that came after the lines a session had read before the end."""
+
+    def __init__(self, stdout: bytes, stderr: bytes, status: int, elapsed: float,
+                 rest: bytes = None):
         self.stdout, self.stderr, self.status, self.elapsed = stdout, stderr, status, elapsed
+        self.rest = stdout if rest is None else rest
         # Bytes that are not UTF-8 come through as surrogate escapes, so a line can be turned
         # back into its exact bytes with .encode(errors="surrogateescape").
         self.lines = stdout.decode(errors="surrogateescape").split("\n")
         if self.lines and self.lines[-1] == "":
             self.lines.pop()
+
+
+class Session(subprocess.Popen):
+    """The tool (or `program`) started as a test asks, killed by a watchdog if it runs far too
+    long, and ended and closed after the test.
+
+    program: the program (BIN by default), or a whole argument list.
+    sh: a shell command line run by /bin/sh -c, in which "$@" is the program's command; for
+        redirections (`exec "$@" >&-`), limits (`ulimit -v 400000 && exec "$@"`) or pipelines.
+    env: the whole environment, else the test's own with `path` as PATH.
+    stdin, stdout: as for Popen (pipes by default); the error output is always a pipe.
+    preexec: a function run in the child before the program starts.
+    """
+
+    def __init__(self, test: "EndToEnd", program=None, sh=None, env=None, path=None, cwd=None,
+                 stdin=subprocess.PIPE, stdout=subprocess.PIPE, preexec=None, pass_fds=()):
+        argv = [program or BIN] if not isinstance(program, list) else program
+        if sh is not None:
+            argv = ["/bin/sh", "-c", sh, "sh", *argv]
+        self.started = time.monotonic()
+        super().__init__(argv, stdin=stdin, stdout=stdout, stderr=subprocess.PIPE,
+                         env=env if env is not None else test.env(path), cwd=cwd or test.root,
+                         preexec_fn=preexec, pass_fds=pass_fds)
+        self.lines = []
+        self.arrivals = []
+        self.output = b""  # the output read so far: the lines given and the start of more
+        self.pending = b""  # the part of it past the last line given
+        watchdog = threading.Timer(WATCHDOG_SECONDS, self.kill)
+        watchdog.daemon = True
+        watchdog.start()
+        test.addCleanup(self.close)
+        test.addCleanup(watchdog.cancel)
+
+    def read_lines(self, count: int):
+        """Reads until `count` lines in all have arrived, or the output ends; returns them."""
+        while len(self.lines) < count:
+            if b"\n" in self.pending:
+                line, _, self.pending = self.pending.partition(b"\n")
+                self.lines.append(line.decode(errors="surrogateescape"))
+                continue
+            chunk = os.read(self.stdout.fileno(), 65536)
+            if not chunk:
+                break
+            now = time.monotonic() - self.started
+            self.arrivals.extend([now] * chunk.count(b"\n"))
+            self.output += chunk
+            self.pending += chunk
+        return self.lines
+
+    def type(self, text: bytes):
+        self.stdin.write(text)
+        self.stdin.flush()
+
+    def ended(self, within: float) -> bool:
+        try:
+            self.wait(timeout=within)
+            return True
+        except subprocess.TimeoutExpired:
+            return False
+
+    def rest(self) -> bytes:
+        """The output past the lines read so far, to its end."""
+        rest = self.pending + self.stdout.read()
+        self.pending = b""
+        return rest
+
+    def finish(self, input: bytes = b"", end_input: bool = False, timeout: float = 30) -> Run:
+        """Types `input` (standard input stays open unless `end_input`, so what is typed must
+        end the program itself), gathers the output and error output until the program ends and
+        gives the whole run. TimeoutExpired if it has not ended within `timeout`."""
+        if self.stdin and not self.stdin.closed:
+            try:
+                self.type(input)
+                if end_input:
+                    self.stdin.close()
+            except BrokenPipeError:  # it has ended already
+                pass
+        deadline = time.monotonic() + timeout
+        gathered = {self.stdout: self.pending, self.stderr: b""}
+        with selectors.DefaultSelector() as waiting:
+            for stream in (self.stdout, self.stderr):
+                if stream and not stream.closed:
+                    waiting.register(stream, selectors.EVENT_READ)
+            while waiting.get_map():
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    raise subprocess.TimeoutExpired(self.args, timeout)
+                for key, _ in waiting.select(left):
+                    chunk = os.read(key.fd, 65536)
+                    if chunk:
+                        gathered[key.fileobj] += chunk
+                    else:
+                        waiting.unregister(key.fileobj)
+        status = self.wait(max(deadline - time.monotonic(), 0.1))
+        rest = gathered[self.stdout]
+        given = self.output[:len(self.output) - len(self.pending)]
+        self.pending = b""
+        return Run(given + rest, gathered[self.stderr], status, time.monotonic() - self.started,
+                   rest)
+
+    def close(self):
+        if self.poll() is None:
+            self.kill()
+            self.wait()
+        for stream in (self.stdin, self.stdout, self.stderr):
+            if stream:
+                stream.close()
 
 
 class EndToEnd(unittest.TestCase):
@@ -133,81 +252,21 @@ class EndToEnd(unittest.TestCase):
         env["PSDOUBLE_DIR"] = str(self.double.dir)
         return env
 
-    def run_tool(self, stdin=b"", path=None, cwd=None, timeout=30, hold=False):
-        """Runs the tool to its end. With hold, standard input stays open until the banner and
-        three lines have come, and then two Enters end it; otherwise `stdin` is all it gets."""
-        start = time.monotonic()
-        if hold:
-            session = Session(self, path=path, cwd=cwd)
-            session.read_lines(4)
-            session.type(b"\n\n")
-            rest, err = session.proc.communicate(timeout=timeout)
-            stdout = "".join(line + "\n" for line in session.lines).encode() + rest
-            return Run(stdout, err, session.proc.returncode, time.monotonic() - start)
-        p = subprocess.run([BIN], input=stdin, capture_output=True, env=self.env(path),
-                           cwd=cwd or self.root, timeout=timeout)
-        return Run(p.stdout, p.stderr, p.returncode, time.monotonic() - start)
+    def start(self, **how) -> Session:
+        """Starts the tool as `how` says (the keywords of Session)."""
+        return Session(self, **how)
 
-    def run_until_lines(self, count, argv=None, env=None, timeout=30):
-        """Runs the tool (or argv) with standard input an open pipe that never gets data,
-        waits until `count` lines have come on standard output, then closes standard input,
-        whose end of input ends the tool's wait. Gives up after `timeout` seconds."""
-        start = time.monotonic()
-        proc = subprocess.Popen(argv or [BIN], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE, env=env or self.env(), cwd=self.root)
-        out = b""
-        fd = proc.stdout.fileno()
-        while out.count(b"\n") < count and time.monotonic() - start < timeout:
-            ready, _, _ = select.select([fd], [], [], 0.1)
-            if ready:
-                chunk = os.read(fd, 65536)
-                if not chunk:
-                    break
-                out += chunk
-        proc.stdin.close()
-        proc.stdin = None
-        rest, err = proc.communicate(timeout=timeout)
-        return Run(out + rest, err, proc.returncode, time.monotonic() - start)
-
-class Session:
-    """hwsummary started with standard input held open, as a person at a console would."""
-
-    def __init__(self, test: "EndToEnd", path=None, cwd=None, pass_fds=()):
-        self.start = time.monotonic()
-        self.proc = subprocess.Popen([BIN], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.PIPE, env=test.env(path),
-                                     cwd=cwd or test.root, pass_fds=pass_fds)
-        self.lines = []
-        self.arrivals = []
-        test.addCleanup(self.close)
-
-    def read_lines(self, count: int):
-        """Reads until `count` lines in all have arrived; returns them."""
-        while len(self.lines) < count:
-            line = self.proc.stdout.readline()
-            if not line:
-                break
-            self.lines.append(line.decode(errors="surrogateescape").rstrip("\n"))
-            self.arrivals.append(time.monotonic() - self.start)
-        return self.lines
-
-    def type(self, text: bytes):
-        self.proc.stdin.write(text)
-        self.proc.stdin.flush()
-
-    def ended(self, within: float) -> bool:
-        try:
-            self.proc.wait(timeout=within)
-            return True
-        except subprocess.TimeoutExpired:
-            return False
-
-    def close(self):
-        if self.proc.poll() is None:
-            self.proc.kill()
-            self.proc.wait()
-        for stream in (self.proc.stdin, self.proc.stdout, self.proc.stderr):
-            stream.close()
+    def run_tool(self, input: bytes = b"", after: int = None, timeout: float = 30,
+                 **how) -> Run:
+        """Runs the tool to its end. With `after`, it gets `input` once that many lines have
+        come (the test fails if they do not) and must end on it with its standard input still
+        open, or, with no `input`, gets the end of its input then; otherwise `input` and then
+        the end of its input are all it gets."""
+        session = self.start(**how)
+        if after is not None:
+            lines = session.read_lines(after)
+            self.assertEqual(len(lines), after, f"output: {session.output!r}")
+        return session.finish(input, end_input=after is None or not input, timeout=timeout)
 
 
 MIB = 1 << 20

@@ -66,10 +66,10 @@ class ToolWithStandin(StandinCase):
         for kind, lines in MACHINE_LINES.items():
             with self.subTest(kind):
                 env = self.standin_env(STANDIN_DIR + ":" + SYSTEM_PATH, self.machine(kind))
-                self.assert_report(self.run_until_lines(4, env=env), lines)
+                self.assert_report(self.run_tool(after=4, env=env), lines)
 
     def test_this_machine(self):
-        run = self.run_until_lines(4, env=self.standin_env(STANDIN_DIR + ":" + SYSTEM_PATH))
+        run = self.run_tool(after=4, env=self.standin_env(STANDIN_DIR + ":" + SYSTEM_PATH))
         self.assertEqual(run.status, 0, run.stderr)
         self.assertEqual(run.lines[0], BANNER)
         by_label = {line.split(":", 1)[0]: line for line in run.lines[1:4]}
@@ -186,14 +186,14 @@ class OrdinaryUser(StandinCase):
         for kind in ("server", "laptop"):
             with self.subTest(kind):
                 env = self.standin_env(self.path, self.root_only_table(kind))
-                run = self.run_until_lines(4, argv=self.NOBODY + [self.tool], env=env)
+                run = self.run_tool(after=4, program=self.NOBODY + [self.tool], env=env)
                 self.assert_report(run, MACHINE_LINES[kind])
 
     def test_without_udev_the_standin_says_what_would_help(self):
         folder = self.root_only_table("server")
         os.remove(Path(folder, "run/udev/data/+dmi:id"))
         env = self.standin_env(self.path, folder)
-        run = self.run_until_lines(4, argv=self.NOBODY + [self.tool], env=env)
+        run = self.run_tool(after=4, program=self.NOBODY + [self.tool], env=env)
         self.assertIn("Memory:未检测到内存条", run.lines)
         p = subprocess.run(self.NOBODY + [self.standin, "-command", MEMORY_COMMAND],
                            capture_output=True, env=env, timeout=30)
@@ -223,18 +223,18 @@ class Installed(StandinCase):
     def test_installed_command_reaches_the_standin_without_path_changes(self):
         command = str(self.prefix / "bin" / "hwsummary")
         env = self.standin_env(SYSTEM_PATH, self.machine("server"))
-        self.assert_report(self.run_until_lines(4, argv=[command], env=env),
+        self.assert_report(self.run_tool(after=4, program=command, env=env),
                            MACHINE_LINES["server"])
         # Through a link to it from elsewhere, as package managers and users make them.
         link = self.root / "links" / "hwsummary"
         link.parent.mkdir()
         link.symlink_to(command)
-        self.assert_report(self.run_until_lines(4, argv=[str(link)], env=env),
+        self.assert_report(self.run_tool(after=4, program=str(link), env=env),
                            MACHINE_LINES["server"])
 
     def test_installed_command_on_this_machine(self):
         command = str(self.prefix / "bin" / "hwsummary")
-        run = self.run_until_lines(4, argv=[command], env=self.standin_env(SYSTEM_PATH))
+        run = self.run_tool(after=4, program=command, env=self.standin_env(SYSTEM_PATH))
         self.assertEqual(run.status, 0, run.stderr)
         self.assertEqual(run.lines[0], BANNER)
         self.assertEqual(sorted(line.split(":", 1)[0] for line in run.lines[1:4]),

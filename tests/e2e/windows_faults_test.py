@@ -10,12 +10,10 @@ import time
 import unittest
 from pathlib import Path
 
-from harness import (BANNER, CONTROL_CHARACTER_ROWS, FIXTURES, MIB, QUERIES, SAMPLE_BY_QUERY,
-                     ChildFaultRows, about_a_mib_of)
-from wine_harness import EMPTY_LINES, WineEndToEnd, note_status, windows_path
-
-SAMPLE = SAMPLE_BY_QUERY
-EMPTY = {q: next(l for l in EMPTY_LINES if l.lower().startswith(q)) for q in QUERIES}
+from harness import EMPTY_BY_QUERY as EMPTY, SAMPLE_BY_QUERY as SAMPLE
+from harness import (BANNER, CONTROL_CHARACTER_ROWS, FIXTURES, MIB, QUERIES, ChildFaultRows,
+                     about_a_mib_of)
+from wine_harness import ENTER_TWICE, WineEndToEnd, windows_path
 
 
 def stop_doubles_of(folder: Path):
@@ -44,24 +42,10 @@ class WindowsFaultTable(WineEndToEnd):
             stop_doubles_of(double.dir)
         super().tearDown()
 
-    def start_with(self, redirections: str, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL):
-        with open(self.root / "stderr", "wb") as stderr:
-            proc = subprocess.Popen(["/bin/sh", "-c", f'exec "$@" {redirections}', "sh",
-                                     *self.command()], stdin=stdin, stdout=stdout, stderr=stderr,
-                                    env=self.env(), cwd=self.root)
-        self.addCleanup(lambda: proc.poll() is None and (proc.kill(), proc.wait()))
-        if proc.stdin:
-            self.addCleanup(proc.stdin.close)
-        return proc
-
-    def status_of(self, proc) -> int:
-        """The exit status of a program started by start_with, once it has ended."""
-        return note_status(proc.wait(timeout=30), (self.root / "stderr").read_bytes())
-
     def expect_lines_then_end(self, shown: dict):
         """The banner and exactly the `shown` lines (query -> line) come, then two Enters end
         the process with status 0 and nothing more is written."""
-        run = self.run_to_the_end(lines=1 + len(shown))
+        run = self.run_tool(ENTER_TWICE, after=1 + len(shown))
         self.assertEqual(run.status, 0)
         self.assertEqual(sorted(run.lines[1:]), sorted(shown.values()))
         self.assertEqual(run.stderr, b"")
@@ -83,7 +67,6 @@ class ChildFaults(ChildFaultRows, WindowsFaultTable):
          None),
         ("writes its listing and never exits", "cpu", {"hang": 1}, None),
     ]
-
 
 
 class ListingFaults(WindowsFaultTable):
@@ -132,6 +115,7 @@ class ChildHandles(WindowsFaultTable):
             self.assertLessEqual(set(roles), {"stdin", "stdout", "stderr", "console",
                                               "directory"}, query)
 
+
 class StreamFaults(WindowsFaultTable):
     """The tool's own standard streams closed or full. (With its standard output closed, Wine
     itself fails to start the children, so there that row shows only the end.)"""
@@ -141,8 +125,8 @@ class StreamFaults(WindowsFaultTable):
         self.assertIsNone(proc.poll(), "still waiting for input")
         proc.stdin.write(b"\r\n\r\n")
         proc.stdin.flush()
-        self.assertEqual(self.status_of(proc), 0)
-        self.assertEqual((self.root / "stderr").read_bytes(), b"", "no crash report")
+        self.assertEqual(proc.status(), 0)
+        self.assertEqual(proc.error_output(), b"", "no crash report")
 
     def wait_for_the_three_children(self):
         deadline = time.monotonic() + 30
@@ -152,17 +136,18 @@ class StreamFaults(WindowsFaultTable):
         time.sleep(1)  # and for them to be done
 
     def test_standard_input_not_open_ends_at_once(self):
-        proc = self.start_with("<&-", stdin=subprocess.DEVNULL)
-        self.assertEqual(self.status_of(proc), 0)
+        proc = self.start(sh='exec "$@" <&-', stdin=subprocess.DEVNULL,
+                          stdout=subprocess.DEVNULL)
+        self.assertEqual(proc.status(), 0)
 
     def test_standard_output_on_a_full_device(self):
         with open("/dev/full", "wb") as full:
-            proc = self.start_with("", stdout=full)
+            proc = self.start(stdout=full)
         self.wait_for_the_three_children()
         self.ends_on_two_enters(proc)
 
     def test_standard_output_not_open(self):
-        self.ends_on_two_enters(self.start_with(">&-"))
+        self.ends_on_two_enters(self.start(sh='exec "$@" >&-', stdout=subprocess.DEVNULL))
 
 
 class HostileEnvironment(WindowsFaultTable):
@@ -172,7 +157,7 @@ class HostileEnvironment(WindowsFaultTable):
     did not start, or did not end on two Enters, within 30 s.)"""
 
     def test_no_path_at_all_finds_no_powershell(self):
-        run = self.run_to_the_end(windows_env={"PATH": None})
+        run = self.run_tool(ENTER_TWICE, after=4, windows_env={"PATH": None})
         self.assertEqual(run.status, 0)
         self.assertEqual(sorted(run.lines[1:]), sorted(EMPTY.values()))
 
@@ -183,7 +168,7 @@ class LineEnds(WindowsFaultTable):
     def enter_while_the_cpu_line_goes_out(self) -> bytes:
         """Runs the program and presses Enter twice as soon as the start of the CPU line has
         come, while the rest of it is still going out; gives all that was written."""
-        proc = self.start_with("", stdout=subprocess.PIPE)
+        proc = self.start()
         out = b""
         while chunk := os.read(proc.stdout.fileno(), 65536):
             if b"CPU:" not in out and b"CPU:" in out + chunk:
@@ -191,10 +176,8 @@ class LineEnds(WindowsFaultTable):
                 proc.stdin.flush()
             out += chunk
         proc.stdout.close()
-        status = proc.wait(timeout=30)
-        error_output = (self.root / "stderr").read_bytes()
-        self.assertEqual(note_status(status, error_output), 0,
-                         f"output {out[:200]!r}…, error output {error_output!r}")
+        self.assertEqual(proc.status(), 0,
+                         f"output {out[:200]!r}…, error output {proc.error_output()!r}")
         return out
 
     def test_no_line_is_cut_off_by_the_end(self):
@@ -218,15 +201,13 @@ class LineEnds(WindowsFaultTable):
             with self.subTest(fault=fault):
                 self.double.set("cpu", "txt", listing)
                 console = self.start_on_console()
-                try:
-                    self.assertTrue(console.wait_for([on_console, SAMPLE["disk"]]),
-                                    repr(console.screen))
-                    console.type(b"\r\r")
-                    self.assertEqual(console.finish(), 0)
-                finally:
-                    console.close()
+                self.assertTrue(console.wait_for([on_console, SAMPLE["disk"]]),
+                                repr(console.screen))
+                console.type(b"\r\r")
+                self.assertEqual(console.finish(), 0)
+                console.close()
                 self.assertNotIn(b"pwned\x07", console.screen)
-                run = self.run_to_the_end()
+                run = self.run_tool(ENTER_TWICE, after=4)
                 self.assertIn(redirected, run.lines)
 
 

@@ -6,24 +6,19 @@ import time
 import unittest
 from pathlib import Path
 
-from harness import BANNER, BIN, DOUBLE_DIR, FIXTURES, QUERIES, SAMPLE_LINES
-from wine_harness import EMPTY_LINES, WineEndToEnd, windows_path
+from harness import EMPTY_BY_QUERY as EMPTY, SAMPLE_BY_QUERY as SAMPLE
+from harness import BANNER, BIN, DOUBLE_DIR, EMPTY_LINES, FIXTURES, QUERIES, SAMPLE_LINES
+from wine_harness import ENTER_TWICE, WineEndToEnd, windows_path
 
 CPU_COMMAND = ("Get-WmiObject -Class Win32_Processor | select "
                "Name,NumberOfCores,NumberOfLogicalProcessors | format-list")
-SAMPLE_CPU, SAMPLE_MEMORY, SAMPLE_DISK = (
-    next(line for line in SAMPLE_LINES if line.startswith(label))
-    for label in ("CPU:", "Memory:", "Disk:"))
-EMPTY_CPU, EMPTY_MEMORY, EMPTY_DISK = (
-    next(line for line in EMPTY_LINES if line.startswith(label))
-    for label in ("CPU:", "Memory:", "Disk:"))
 DOUBLE_EXE = Path(DOUBLE_DIR) / "powershell.exe"
 
 
 class FullReport(WineEndToEnd):
     def test_sample_listings_give_the_full_report_exactly(self):
         self.double.answer_samples()
-        run = self.run_to_the_end()
+        run = self.run_tool(ENTER_TWICE, after=4)
         self.assertEqual(run.status, 0)
         self.assertEqual(run.stderr, b"")
         # UTF-8 bytes as they are, "\n" line ends: no code page, no CR added.
@@ -44,15 +39,12 @@ class Console(WineEndToEnd):
     def test_on_a_console_the_report_shows_and_enter_twice_ends_it(self):
         self.double.answer_samples()
         console = self.start_on_console()
-        try:
-            self.assertTrue(console.wait_for([BANNER, *SAMPLE_LINES]), console.text())
-            console.type(b"\r")
-            time.sleep(1.5)
-            self.assertIsNone(console.proc.poll(), "ended after one Enter")
-            console.type(b"\r")
-            self.assertEqual(console.finish(), 0)
-        finally:
-            console.close()
+        self.assertTrue(console.wait_for([BANNER, *SAMPLE_LINES]), console.text())
+        console.type(b"\r")
+        time.sleep(1.5)
+        self.assertIsNone(console.proc.poll(), "ended after one Enter")
+        console.type(b"\r")
+        self.assertEqual(console.finish(), 0)
         # The children have consoles of their own, so none holds this one (or its window) open.
         for query in QUERIES:
             self.assertEqual(self.double.seen(query, "console"), "1", query)
@@ -64,8 +56,8 @@ class Failures(WineEndToEnd):
         self.double.set("cpu", "exit", 1)
         self.double.set("cpu", "stderr", "cpu-failed-loudly\n")
         self.double.set("disk", "stderr", "disk-warned-quietly\n")  # exit 0: listing kept
-        run = self.run_to_the_end()
-        self.assertEqual(set(run.lines[1:4]), {EMPTY_CPU, SAMPLE_MEMORY, SAMPLE_DISK})
+        run = self.run_tool(ENTER_TWICE, after=4)
+        self.assertEqual(set(run.lines[1:4]), {EMPTY["cpu"], SAMPLE["memory"], SAMPLE["disk"]})
         for noise in (b"cpu-failed-loudly", b"disk-warned-quietly"):
             self.assertNotIn(noise, run.stdout)
             self.assertNotIn(noise, run.stderr)
@@ -79,7 +71,8 @@ class Failures(WineEndToEnd):
         marker = self.root / "batch-ran"
         (batch_dir / "powershell.bat").write_text(
             f'@echo ran> "{windows_path(marker)}"\r\n@type "{windows_path(FIXTURES / "cpu-desktop.txt")}"\r\n')
-        run = self.run_to_the_end(path=windows_path(batch_dir) + ";" + windows_path(DOUBLE_DIR))
+        run = self.run_tool(ENTER_TWICE, after=4,
+                            path=windows_path(batch_dir) + ";" + windows_path(DOUBLE_DIR))
         self.assertEqual(set(run.lines[1:4]), EMPTY_LINES)
         self.assertFalse(marker.exists())
         self.assertIsNone(self.double.seen("cpu", "start"))
@@ -98,7 +91,8 @@ class Search(WineEndToEnd):
         shutil.copy(DOUBLE_EXE, cwd / "powershell.exe")
         empty = self.root / "empty"
         empty.mkdir()
-        run = self.run_to_the_end(exe=exe, cwd=cwd, windows_env={"PATH": windows_path(empty)})
+        run = self.run_tool(ENTER_TWICE, after=4, program=exe, cwd=cwd,
+                            windows_env={"PATH": windows_path(empty)})
         self.assertEqual(run.status, 0)
         self.assertEqual(set(run.lines[1:4]), EMPTY_LINES)
         self.assertEqual(sorted(p.name for p in self.double.dir.iterdir() if p.suffix == ".start"),
@@ -116,8 +110,8 @@ class Search(WineEndToEnd):
             with self.subTest(PATHEXT=pathext):
                 for old in self.double.dir.glob("*.exe"):
                     old.unlink()
-                run = self.run_to_the_end(windows_env={"PATH": windows_path(both),
-                                                       "PATHEXT": pathext})
+                run = self.run_tool(ENTER_TWICE, after=4,
+                                    windows_env={"PATH": windows_path(both), "PATHEXT": pathext})
                 self.assertEqual(set(run.lines[1:4]), SAMPLE_LINES)
                 for query in QUERIES:
                     self.assertEqual(self.double.seen(query, "exe").lower(),
@@ -129,15 +123,11 @@ class InputWait(WineEndToEnd):
         self.double.answer_samples()
         self.double.set("disk", "sleep", 60)
         session = self.start()
-        try:
-            self.assertTrue(session.wait_for_lines(3), bytes(session.out))
-            seen_at = time.monotonic() - session.started
-            session.send(b"\n\n")
-            run = session.finish()
-        finally:
-            session.kill()
+        self.assertTrue(session.wait_for_lines(3), bytes(session.out))
+        seen_at = time.monotonic() - session.started
+        run = session.finish(b"\n\n")
         self.assertEqual(run.status, 0)
-        self.assertEqual(set(run.lines[1:3]), {SAMPLE_CPU, SAMPLE_MEMORY})
+        self.assertEqual(set(run.lines[1:3]), {SAMPLE["cpu"], SAMPLE["memory"]})
         self.assertEqual(run.lines[3:], [], "the disk line never comes")
         # Generous bounds, far below the 60 s the disk query lingers.
         self.assertLess(seen_at, 30)
@@ -148,15 +138,11 @@ class InputWait(WineEndToEnd):
         for first, second in [(b"\r\n", b"\r\n"), (b"\n", b"\n"), (b"  \t\r\n", b"\n")]:
             with self.subTest(first=first, second=second):
                 session = self.start()
-                try:
-                    self.assertTrue(session.wait_for_lines(1))
-                    session.send(first)
-                    time.sleep(1.5)
-                    self.assertIsNone(session.proc.poll(), "ended after one line")
-                    session.send(second)  # input stays open: only the lines end it
-                    run = session.finish()
-                finally:
-                    session.kill()
+                self.assertTrue(session.wait_for_lines(1))
+                session.send(first)
+                time.sleep(1.5)
+                self.assertIsNone(session.poll(), "ended after one line")
+                run = session.finish(second)  # input stays open: only the lines end it
                 self.assertEqual(run.status, 0)
 
     def test_one_character_line_ends_both_reads(self):
@@ -164,12 +150,8 @@ class InputWait(WineEndToEnd):
         for line in (b"q\r\n", "是\n".encode(), b"ab\n"):
             with self.subTest(line=line):
                 session = self.start()
-                try:
-                    self.assertTrue(session.wait_for_lines(1))
-                    session.send(line)
-                    run = session.finish()
-                finally:
-                    session.kill()
+                self.assertTrue(session.wait_for_lines(1))
+                run = session.finish(line)
                 self.assertEqual(run.status, 0)
 
     def test_end_of_input_ends_it_at_once(self):

@@ -10,35 +10,25 @@ import os
 import pty
 import re
 import select
-import signal
 import subprocess
 import sys
 import threading
 import time
 from pathlib import Path
 
+import wine
 from harness import BIN, DOUBLE_DIR, EndToEnd, Run
 
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "helpers"))
-from under_wine import wine_failed  # noqa: E402
-
-WINE = os.environ["HWSUMMARY_WINE"]
 ENV_EXEC = os.environ["HWSUMMARY_ENV_EXEC"]
-WINESERVER_CANDIDATES = ("wineserver64", "wineserver")
-
-EMPTY_LINES = {"CPU:0 *  核 线程", "Memory:未检测到内存条", "Disk:未检测到硬盘"}
-
-# Printed when Wine itself failed in a run, in its own start or teardown (see under_wine.py); a
-# program's own crash would instead end it with a Windows exception code. run_wine_suite.py
-# reruns a module that failed after it once.
-WINE_FAILURE_MARK = "Wine itself failed in this run"
+ENTER_TWICE = b"\r\n\r\n"
 
 
 def note_status(status: int, error_output: bytes = b"") -> int:
     """Gives `status` back, marking first on the error output a status that Wine gave, not the
-    program."""
-    if wine_failed(status, b"", error_output):
-        sys.stderr.write(f"\n{WINE_FAILURE_MARK} (status {status})\n")
+    program, for the rerun of wine.py to name."""
+    cause = wine.wine_failure(status, b"", error_output)
+    if cause:
+        sys.stderr.write(f"\n{wine.WINE_FAILURE_MARK}: {cause}\n")
         sys.stderr.flush()
     return status
 
@@ -48,45 +38,41 @@ def windows_path(path) -> str:
     return "Z:" + str(Path(path).resolve()).replace("/", "\\")
 
 
-def start_wineserver():
-    """Starts Wine's server for the whole suite, on no terminal or pipe of ours. One started by
-    a test's own wine process would hold that test's output pipe open after the program ended."""
-    for name in WINESERVER_CANDIDATES:
-        server = Path(WINE).parent / name
-        if server.exists():
-            subprocess.run([str(server), "-p"], stdin=subprocess.DEVNULL,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
-            return
-
-
-class Session:
-    """A running hwsummary.exe whose output lines are gathered as they come.
+class Session(subprocess.Popen):
+    """A running hwsummary.exe (see WineEndToEnd.start) whose output lines are gathered as they
+    come, once a test waits for them.
 
     Its error output goes to a file, not a pipe: every Wine process keeps the Unix error output
     of the wine process that started it (for Wine's own messages), so a lingering child would
     hold a pipe open long after the program ended."""
 
-    def __init__(self, args, env, cwd, stderr_path):
+    def __init__(self, argv, env, cwd, stderr_path, stdin=subprocess.PIPE,
+                 stdout=subprocess.PIPE):
         self.started = time.monotonic()
         self.stderr_path = stderr_path
         with open(stderr_path, "wb") as stderr:
-            self.proc = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                         stderr=stderr, env=env, cwd=cwd)
+            super().__init__(argv, stdin=stdin, stdout=stdout, stderr=stderr, env=env, cwd=cwd)
         self.out = bytearray()
         self.changed = threading.Condition()
-        self.reader = threading.Thread(target=self._pump)
-        self.reader.start()
+        self.reader = None
 
     def _pump(self):
-        while chunk := self.proc.stdout.read1(65536):
+        while chunk := self.stdout.read1(65536):
             with self.changed:
                 self.out.extend(chunk)
                 self.changed.notify_all()
         with self.changed:
             self.changed.notify_all()
 
+    def _gather(self):
+        """Starts gathering the output, unless the test reads it itself."""
+        if self.reader is None and self.stdout and not self.stdout.closed:
+            self.reader = threading.Thread(target=self._pump)
+            self.reader.start()
+
     def wait_for_lines(self, count: int, timeout: float = 30) -> bool:
         """Waits until `count` whole lines have been written; False if they do not come."""
+        self._gather()
         deadline = time.monotonic() + timeout
         with self.changed:
             while self.out.count(b"\n") < count:
@@ -97,23 +83,44 @@ class Session:
         return True
 
     def send(self, data: bytes):
-        self.proc.stdin.write(data)
-        self.proc.stdin.flush()
+        self.stdin.write(data)
+        self.stdin.flush()
 
-    def finish(self, timeout: float = 30) -> Run:
-        status = note_status(self.proc.wait(timeout=timeout),
-                             Path(self.stderr_path).read_bytes())
-        elapsed = time.monotonic() - self.started
-        self.reader.join(timeout)
-        for stream in (self.proc.stdin, self.proc.stdout):
-            stream.close()
-        return Run(bytes(self.out), Path(self.stderr_path).read_bytes(), status, elapsed)
+    def error_output(self) -> bytes:
+        return Path(self.stderr_path).read_bytes()
 
-    def kill(self):
-        if self.proc.poll() is None:
-            self.proc.kill()
-        if not self.proc.stdout.closed:
-            self.finish()
+    def status(self, timeout: float = 30) -> int:
+        """The exit status, once the program has ended, marked when Wine gave it."""
+        return note_status(self.wait(timeout=timeout), self.error_output())
+
+    def finish(self, input: bytes = b"", end_input: bool = False, timeout: float = 30) -> Run:
+        """Sends `input` (standard input stays open unless `end_input`, so what is sent must end
+        the program itself), waits for the end and gives the whole run."""
+        self._gather()
+        if self.stdin and not self.stdin.closed:
+            self.send(input)
+            if end_input:
+                self.stdin.close()
+        status = self.status(timeout)
+        if self.reader:
+            self.reader.join(timeout)
+        if self.stdout:
+            self.stdout.close()
+        return Run(bytes(self.out), self.error_output(), status,
+                   time.monotonic() - self.started)
+
+    def close(self):
+        if self.poll() is None:
+            self.kill()
+        self.wait()
+        if self.reader:
+            self.reader.join()
+        for stream in (self.stdin, self.stdout):
+            if stream and not stream.closed:
+                try:
+                    stream.close()
+                except BrokenPipeError:
+                    pass
 
 
 class ConsoleSession:
@@ -164,17 +171,20 @@ class ConsoleSession:
         if self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait()
-        os.close(self.master)
+        if self.master is not None:
+            os.close(self.master)
+            self.master = None
 
 
 class WineEndToEnd(EndToEnd):
-    """EndToEnd for hwsummary.exe under Wine. `path` is put in front of the Windows PATH (the
-    double's folder by default); `windows_env` instead runs the program through env_exec.exe
-    with exactly those Windows variables (a value of None removes one)."""
+    """EndToEnd for hwsummary.exe under Wine, started with the same keywords: program (the
+    exe), sh, path (put in front of the Windows PATH; the double's folder by default), cwd,
+    stdin and stdout. `windows_env` instead runs the program through env_exec.exe with exactly
+    those Windows variables (a value of None removes one)."""
 
     @classmethod
     def setUpClass(cls):
-        start_wineserver()
+        wine.setup()
 
     def env(self, path=None):
         env = dict(os.environ)
@@ -183,36 +193,35 @@ class WineEndToEnd(EndToEnd):
         env.setdefault("WINEDEBUG", "-all")
         return env
 
-    def command(self, exe=None, windows_env=None):
-        exe = exe or BIN
+    def command(self, program=None, windows_env=None):
+        program = program or BIN
         if windows_env is None:
-            return [WINE, str(exe)]
+            return [wine.wine(), str(program)]
         settings = [name if value is None else f"{name}={value}"
                     for name, value in windows_env.items()]
-        return [WINE, ENV_EXEC, *settings, "--", windows_path(exe)]
+        return [wine.wine(), ENV_EXEC, *settings, "--", windows_path(program)]
 
-    def start(self, path=None, cwd=None, exe=None, windows_env=None) -> Session:
-        return Session(self.command(exe, windows_env), self.env(path), cwd or self.root,
-                       self.root / "stderr")
+    def start(self, program=None, sh=None, path=None, cwd=None, windows_env=None,
+              **streams) -> Session:
+        """Starts hwsummary.exe, as EndToEnd.start does (the keywords of harness.Session)."""
+        argv = self.command(program, windows_env)
+        if sh is not None:
+            argv = ["/bin/sh", "-c", sh, "sh", *argv]
+        session = Session(argv, self.env(path), cwd or self.root, self.root / "stderr",
+                          **streams)
+        self.addCleanup(session.close)
+        return session
 
     def start_on_console(self, path=None) -> ConsoleSession:
-        return ConsoleSession(self.command(), self.env(path), self.root, self.root / "stderr")
+        console = ConsoleSession(self.command(), self.env(path), self.root, self.root / "stderr")
+        self.addCleanup(console.close)
+        return console
 
-    def run_tool(self, stdin=b"", path=None, cwd=None, timeout=60, exe=None, windows_env=None):
-        session = self.start(path, cwd, exe, windows_env)
-        try:
-            session.send(stdin)
-            session.proc.stdin.close()
-            return session.finish(timeout)
-        finally:
-            session.kill()
-
-    def run_to_the_end(self, lines=4, **how) -> Run:
-        """Runs until the banner and the three report lines are out, then presses Enter twice."""
+    def run_tool(self, input: bytes = b"", after: int = None, timeout: float = 60,
+                 **how) -> Run:
+        """Runs hwsummary.exe to its end, as EndToEnd.run_tool does. ENTER_TWICE is the input
+        that ends a run after its lines."""
         session = self.start(**how)
-        try:
-            self.assertTrue(session.wait_for_lines(lines), f"output: {bytes(session.out)!r}")
-            session.send(b"\r\n\r\n")
-            return session.finish()
-        finally:
-            session.kill()
+        if after is not None:
+            self.assertTrue(session.wait_for_lines(after), f"output: {bytes(session.out)!r}")
+        return session.finish(input, end_input=after is None or not input, timeout=timeout)

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # four_lines CMD...: runs CMD as a person does: reads its first four lines (the banner and the
 # three summary lines, in whatever order), then presses Enter twice. Prints the lines read.
 four_lines() {
@@ -8,7 +9,7 @@ four_lines() {
         IFS= read -r -t 300 line <&"$from" || break
         out+="$line"$'\n'
     done
-    printf '\n\n' >&"$to" 2>/dev/null || true
+    printf '\n\n' 1>&"$to" 2>/dev/null || true
     wait "$pid"
     printf '%s' "$out"
 }
