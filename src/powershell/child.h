@@ -1,6 +1,7 @@
 // One run of a child process, in the three steps each platform half takes (runner_posix.cpp,
-// runner_windows.cpp): start the child, capture both its outputs, wait for it and read its
-// status. runner.cpp turns what they report into a RunResult and writes every error text.
+// runner_windows.cpp): start the child, capture both its outputs (by the rules of
+// capture_loop.h, into the sinks of capture_sink.h), wait for it and read its status.
+// runner.cpp turns what they report into a RunResult and writes every error text.
 #pragma once
 
 #include <cstddef>

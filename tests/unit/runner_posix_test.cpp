@@ -250,7 +250,8 @@ TEST(CaptureBuffer, HoldsUpToItsLimitAndFailsPastIt) {
                 ::close(ends[1]);
             });
             std::vector<char> scratch(1 << 16);
-            CaptureBuffer buffer(scratch, limit);
+            CaptureSink sink(limit, CaptureSink::PastLimit::fails);
+            CaptureBuffer buffer(scratch, sink);
             ssize_t got = 1;
             while (got > 0) {
                 got = buffer.readFrom(ends[0]);
