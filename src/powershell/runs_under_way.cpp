@@ -7,8 +7,11 @@ bool RunsUnderWay::mayTryAgain(Attempts& attempts) {
     const auto anEnd = [&] { return ended_ != attempts.endedBefore; };
     if (!anEnd()) {
         if (holding_ > 0) {
-            // That run closes its pipes when it ends.
-            changed_.wait(lock, anEnd);
+            // That run closes its pipes when it ends, if it ends.
+            if (attempts.waitedInVain) {
+                return false;
+            }
+            attempts.waitedInVain = !changed_.wait_for(lock, holdingWait_, anEnd);
         } else if (running_ == 1 || attempts.pauses == maxPauses) {
             return false;
         } else {
@@ -19,6 +22,7 @@ bool RunsUnderWay::mayTryAgain(Attempts& attempts) {
     }
     if (anEnd()) {
         attempts.pauses = 0;
+        attempts.waitedInVain = false;
     }
     attempts.endedBefore = ended_;
     return true;

@@ -349,6 +349,14 @@ class HostileEnvironment(FaultTable):
                     self.assertIn(line, (SAMPLE[query], EMPTY[query]) if limit < 7 else
                                   (SAMPLE[query],))
 
+    @unittest.skipIf(SANITIZED, "descriptor limit")
+    def test_a_query_that_never_ends_holds_no_other_short_of_descriptors(self):
+        # Under 9 descriptors the CPU query, which never ends, holds what each other query
+        # needs to start; they wait for it 2 s at most, try again and fail their own lines.
+        self.double.set("cpu", "hang", "")
+        proc = self.start(preexec_fn=limited(nofile=9))
+        self.assertEqual(sorted(self.lines_then_end(proc, 2)), [EMPTY["disk"], EMPTY["memory"]])
+
     def padded_to_the_argument_limit(self) -> dict:
         """The environment padded to the largest size with which the tool itself still starts;
         its children, with longer arguments, then meet E2BIG."""

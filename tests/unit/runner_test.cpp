@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "powershell/capture_sink.h"
 #include "powershell/runner.h"
+#include "powershell/runs_under_way.h"
 
 namespace hwsummary {
 namespace {
@@ -60,6 +63,33 @@ TEST(CaptureSink, ReadsStraightIntoItsRoomStopOneBytePastALimitThatFails) {
     EXPECT_EQ(dropped.room(1000).size(), 100u);
     EXPECT_EQ(dropped.filled(100), CaptureSink::Outcome::kept);
     EXPECT_TRUE(dropped.full());
+}
+
+TEST(RunsUnderWay, ARunWaitsABoundedTimeForAChildThatNeverEnds) {
+    using namespace std::chrono;
+    child::RunsUnderWay runs(milliseconds(200));
+    runs.enter();
+    runs.holding(); // a run whose child never ends
+    child::RunsUnderWay::Attempts waiting = runs.enter();
+    const auto start = steady_clock::now();
+    EXPECT_TRUE(runs.mayTryAgain(waiting)) << "tries once more after the wait";
+    EXPECT_GE(steady_clock::now() - start, milliseconds(200));
+    EXPECT_FALSE(runs.mayTryAgain(waiting)) << "then gives up, at once";
+    EXPECT_LT(steady_clock::now() - start, milliseconds(2000));
+
+    // An end during the wait lets it try again at once, and a new wait is bounded afresh.
+    child::RunsUnderWay::Attempts next = runs.enter();
+    runs.enter();
+    runs.holding();
+    std::thread ender([&] {
+        std::this_thread::sleep_for(milliseconds(50));
+        runs.leave(true);
+    });
+    EXPECT_TRUE(runs.mayTryAgain(next));
+    ender.join();
+    EXPECT_FALSE(next.waitedInVain);
+    EXPECT_TRUE(runs.mayTryAgain(next));
+    EXPECT_FALSE(runs.mayTryAgain(next));
 }
 
 } // namespace
