@@ -1,8 +1,8 @@
 // How a child's output is read into its CaptureSink on POSIX, read by read(2) from a pipe.
 //
-// Large outputs are the case it is made for: reads go straight into the sink's spare room and
-// grow while they come back full. Small outputs take one read into a scratch area and one
-// append, as a plain loop would.
+// Reads go straight into the sink's spare room when it has a fair amount, and grow while they
+// come back full; otherwise a read goes into a scratch area and is appended, as a plain loop
+// would, so the read that only finds the end of the output never makes the text grow.
 #pragma once
 
 #include <cstddef>

@@ -1,50 +1,15 @@
 #include "powershell/capture_sink.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <new>
-
-#if __has_include(<sys/mman.h>)
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
 
 namespace hwsummary {
 
-void adviseLargePages(std::string& buffer) {
-#if defined(MADV_HUGEPAGE)
-    constexpr std::size_t largePage = 2 << 20;
-    if (buffer.capacity() < 2 * largePage) {
-        return;
-    }
-    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    const auto start = reinterpret_cast<std::uintptr_t>(buffer.data());
-    const std::uintptr_t first = (start + page - 1) / page * page;
-    const std::uintptr_t end = (start + buffer.capacity()) / page * page;
-    if (end > first) {
-        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
-    }
-#else
-    (void)buffer;
-#endif
-}
-
 bool CaptureSink::grow(std::size_t needed) {
+    // By doubling, as the string would, but never past the limit: at the largest (the limit)
+    // the text and the copy it grows from hold one and a half times the limit.
     try {
-        // Grown by doubling, as the string would, but with large pages asked for; a large
-        // text takes the whole limit at once if it can, so that it is not copied again and
-        // the memory held stays near the output's own size (pages cost memory only once
-        // written); where that room cannot be had, it grows by doubling.
-        if (needed > reserveAheadFrom && text_.capacity() < limit_) {
-            try {
-                text_.reserve(limit_);
-                adviseLargePages(text_);
-                return true;
-            } catch (const std::bad_alloc&) {
-            }
-        }
         text_.reserve(std::min(std::max(2 * text_.capacity(), needed), limit_));
-        adviseLargePages(text_);
         return true;
     } catch (const std::bad_alloc&) {
         return false;

@@ -23,9 +23,6 @@ public:
         noMemory, // the text could not grow; what was kept stays
     };
 
-    // The size past which the text takes room for the whole limit at once.
-    static constexpr std::size_t reserveAheadFrom = std::size_t{8} << 20;
-
     CaptureSink(std::size_t limit, PastLimit pastLimit) : limit_(limit), pastLimit_(pastLimit) {}
 
     // Keeps `bytes`, up to the limit. Never throws.
@@ -54,9 +51,5 @@ private:
     std::string text_;
     std::size_t roomStart_ = 0;
 };
-
-// Asks for large pages under a big buffer, so that filling it takes a few page faults instead
-// of one per 4 KiB. Only advice: where it is not taken (or not known), nothing changes.
-void adviseLargePages(std::string& buffer);
 
 } // namespace hwsummary

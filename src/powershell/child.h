@@ -15,9 +15,12 @@ namespace hwsummary::child {
 // How much of the child's error output travels with an error, and so the most of it kept.
 inline constexpr std::size_t errorDetailLimit = 4096;
 
-// The most standard output a run takes, far above any real listing (a few kilobytes). More is
-// a failed run, as is running out of memory before this much is held.
-inline constexpr std::size_t outputLimit = std::size_t{512} << 20;
+// The most standard output a run takes: far above any real listing (a few kilobytes; a machine
+// with a thousand disks lists well under 1 MiB), and low enough that the lists a query builds
+// from a listing (up to about 5 times its size, where every line is a short record) stay far
+// from the memory of a small machine or container. More is a failed run, as is running out of
+// memory before this much is held.
+inline constexpr std::size_t outputLimit = std::size_t{16} << 20;
 
 // How long the standard output may still be read once the child has ended: a grandchild that
 // holds the pipe open does not hold the run up longer than this.

@@ -126,20 +126,20 @@ class ListingFaults(FaultTable):
         self.expect_lines_then_end({"cpu": raw, "memory": SAMPLE["memory"],
                                     "disk": SAMPLE["disk"]})
 
-    def test_a_million_lines_without_a_colon(self):
+    def test_half_a_million_lines_without_a_colon(self):
         # Each holds a key, so each is tested and then passed over as no property line.
         sample = (FIXTURES / "memory-desktop.txt").read_bytes()
-        self.answer("memory", b"Capacity Speed MemoryType\n" * 10**6 + sample)
-        self.answer("disk", b"no key and no colon\r\n" * 10**6)
+        self.answer("memory", b"Capacity Speed MemoryType\n" * 500_000 + sample)
+        self.answer("disk", b"no key and no colon\r\n" * 500_000)
         self.expect_lines_then_end({"cpu": SAMPLE["cpu"], "memory": SAMPLE["memory"],
                                     "disk": EMPTY["disk"]})
 
-    def test_a_line_of_16_mib(self):
-        name = b"x" * (16 * MIB)
+    def test_a_line_of_8_mib(self):
+        name = b"x" * (8 * MIB)
         self.answer("cpu", b"Name : " + name + b"\nNumberOfCores : 8\n"
                            b"NumberOfLogicalProcessors : 16\n")
         sample = (FIXTURES / "disk-desktop.txt").read_bytes()
-        self.answer("disk", b"y" * (16 * MIB) + b"\n" + sample)
+        self.answer("disk", b"y" * (8 * MIB) + b"\n" + sample)
         self.expect_lines_then_end({"cpu": f"CPU:1 * {name.decode()} 8核 16线程",
                                     "memory": SAMPLE["memory"], "disk": SAMPLE["disk"]})
 
@@ -253,7 +253,7 @@ class StreamFaults(FaultTable):
     def test_a_slow_reader_gets_every_line_whole_and_apart(self):
         # The CPU line is far larger than a pipe holds, so it goes out in parts while the
         # reader waits; the other two lines come meanwhile and must not land in between.
-        name = b"x" * (16 * MIB)
+        name = b"x" * (8 * MIB)
         self.double.set("cpu", "txt", b"Name : " + name + b"\nNumberOfCores : 8\n"
                                       b"NumberOfLogicalProcessors : 16\n")
         for query in ("memory", "disk"):
@@ -312,10 +312,11 @@ class HostileEnvironment(FaultTable):
 
     @unittest.skipIf(SANITIZED, "address-space limit")
     def test_out_of_memory_while_capturing_fails_that_query_only(self):
-        # 1 GiB of listing under a limit of 800 MB: the capture cannot hold it.
+        # 15 MiB of listing, under the capture's limit, in 20 MB of address space: the capture
+        # cannot hold it (the tool itself and its small thread stacks fit).
         self.double.set("cpu", "txt", b"x" * MIB)
-        self.double.set("cpu", "txt-times", 1024)
-        proc = self.start(preexec_fn=limited(**{"as": 800_000 * 1024}))
+        self.double.set("cpu", "txt-times", 15)
+        proc = self.start(preexec_fn=limited(**{"as": 20_000 * 1024}))
         self.assertEqual(sorted(self.lines_then_end(proc, 3)),
                          sorted([EMPTY["cpu"], SAMPLE["memory"], SAMPLE["disk"]]))
 
@@ -351,11 +352,13 @@ class HostileEnvironment(FaultTable):
 
     @unittest.skipIf(SANITIZED, "descriptor limit")
     def test_a_query_that_never_ends_holds_no_other_short_of_descriptors(self):
-        # Under 9 descriptors the CPU query, which never ends, holds what each other query
-        # needs to start; they wait for it 2 s at most, try again and fail their own lines.
-        self.double.set("cpu", "hang", "")
-        proc = self.start(preexec_fn=limited(nofile=9))
-        self.assertEqual(sorted(self.lines_then_end(proc, 2)), [EMPTY["disk"], EMPTY["memory"]])
+        # Under 9 descriptors the query that starts first holds what each other query needs to
+        # start, and (as every query here) never ends; the other two wait for it 2 s at most,
+        # try again and fail their own lines.
+        for query in QUERIES:
+            self.double.set(query, "hang", "")
+        lines = self.lines_then_end(proc=self.start(preexec_fn=limited(nofile=9)), count=2)
+        self.assertEqual(len(set(lines) & set(EMPTY.values())), 2, lines)
 
     def padded_to_the_argument_limit(self) -> dict:
         """The environment padded to the largest size with which the tool itself still starts;
@@ -515,8 +518,8 @@ class RunnerChildFaults(ChildFaultRows, FaultTable):
          {"grandchild": "stderr"}, SAMPLE["memory"]),
         ("leaves a grandchild holding its error output, exits 1", "disk",
          {"grandchild": "stderr", "exit": 1}, EMPTY["disk"]),
-        ("writes more than the 512 MiB a capture takes", "cpu",
-         {"txt": about_a_mib_of("cpu"), "txt-times": 520}, EMPTY["cpu"]),
+        ("writes more than the 16 MiB a capture takes", "cpu",
+         {"txt": about_a_mib_of("cpu"), "txt-times": 20}, EMPTY["cpu"]),
     ]
 
 
@@ -534,10 +537,11 @@ class RunnerStartFaults(FaultTable):
 
     @unittest.skipIf(sanitized(), "a sanitizer build needs more address space than the limit")
     def test_output_past_the_memory_there_is_fails_that_query_alone(self):
-        # 1 GiB under a 400 MB address space: the capture runs out of memory.
+        # 15 MiB, under the capture's limit, in a 20 MB address space: the capture runs out of
+        # memory.
         self.double.set("memory", "txt", about_a_mib_of("memory"))
-        self.double.set("memory", "txt-times", 1024)
-        proc = self.start_tool("ulimit -v 400000 && ")
+        self.double.set("memory", "txt-times", 15)
+        proc = self.start_tool("ulimit -v 20000 && ")
         lines = [proc.stdout.readline().decode().rstrip("\n") for _ in range(4)]
         self.assertEqual(lines[0], BANNER)
         self.assertEqual(sorted(lines[1:]),

@@ -118,11 +118,19 @@ TEST_F(RunnerTest, ErrorOutputIsKeptApartAndCannotBlockTheChild) {
     EXPECT_EQ(r.output, "listing");
 }
 
-TEST_F(RunnerTest, LargeOutputIsCapturedWhole) {
-    const RunResult r = runProgram(script("big", "head -c 20000000 /dev/zero | tr '\\0' x\n"), {});
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.output.size(), 20000000u);
-    EXPECT_EQ(r.output.find_first_not_of('x'), std::string::npos);
+TEST_F(RunnerTest, OutputUpToTheLimitIsCapturedWholeAndPastItFails) {
+    // 16 MiB is the limit.
+    for (const std::size_t size : {std::size_t{12000000}, std::size_t{16} << 20}) {
+        const RunResult r = runProgram(
+            script("big", "head -c " + std::to_string(size) + " /dev/zero | tr '\\0' x\n"), {});
+        EXPECT_EQ(r.err, "") << size;
+        EXPECT_EQ(r.output.size(), size);
+        EXPECT_EQ(r.output.find_first_not_of('x'), std::string::npos);
+    }
+    const RunResult past = runProgram(
+        script("past", "head -c " + std::to_string((16 << 20) + 1) + " /dev/zero\n"), {});
+    EXPECT_EQ(past.output, "");
+    EXPECT_EQ(past.err, "powershell: output past the limit of 16 MiB");
 }
 
 TEST_F(RunnerTest, TheChildGetsNoDescriptorOfTheToolButItsStandardStreams) {
