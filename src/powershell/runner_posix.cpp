@@ -17,6 +17,7 @@
 #include "powershell/capture_buffer.h"
 #include "powershell/capture_loop.h"
 #include "powershell/child.h"
+#include "powershell/poll_call.h"
 #include "powershell/program_search.h"
 
 extern char** environ;
@@ -113,10 +114,11 @@ public:
     int pollTimeout() const {
         return pidfd_.get() >= 0 ? -1 : 50;
     }
-    // Whether the child has ended, given the events poll() reported for pollFd(). A child
-    // that cannot be waited for at all (ECHILD) is gone too.
-    bool ended(short pidfdEvents) const {
-        if (pidfd_.get() >= 0) {
+    // Whether the child has ended, given the events poll() reported for pollFd(), or asked
+    // of waitid() when the poll did not complete (`polled` false: interrupted, so it reported
+    // nothing). A child that cannot be waited for at all (ECHILD) is gone too.
+    bool ended(short pidfdEvents, bool polled) const {
+        if (pidfd_.get() >= 0 && polled) {
             return pidfdEvents != 0;
         }
         siginfo_t info{};
@@ -148,8 +150,11 @@ public:
 
     std::optional<child::Failure> waitAndRead(int timeout) override {
         childEvents_ = 0;
-        const int ready = ::poll(fds_, 3, timeout);
+        const int ready = child::pollCall().load()(fds_, 3, timeout);
+        polled_ = ready >= 0;
         if (ready < 0) {
+            // Interrupted, it comes back early; the capture's deadlines still hold, and the
+            // child's end is asked of waitid().
             return errno == EINTR ? std::nullopt : std::optional(systemFailure("poll", errno));
         }
         for (int i = 0; i < 2 && ready > 0; ++i) {
@@ -164,7 +169,7 @@ public:
     }
 
     bool childEnded() override {
-        if (!end_.ended(childEvents_)) {
+        if (!end_.ended(childEvents_, polled_)) {
             return false;
         }
         fds_[2].fd = -1;
@@ -174,7 +179,7 @@ public:
     std::optional<child::Failure> drainErrorOutput() override {
         while (errorOutputOpen() && !buffers_[1]->sink().full()) {
             pollfd fd = {fds_[1].fd, POLLIN, 0};
-            if (::poll(&fd, 1, 0) <= 0 || fd.revents == 0) {
+            if (child::pollCall().load()(&fd, 1, 0) <= 0 || fd.revents == 0) {
                 return std::nullopt;
             }
             if (std::optional<child::Failure> failure = readPipe(1)) {
@@ -210,6 +215,7 @@ private:
     pollfd fds_[3];
     CaptureBuffer* buffers_[2];
     short childEvents_ = 0;
+    bool polled_ = false;
 };
 
 // A started child: its process id and the read ends of its two pipes.
@@ -308,6 +314,11 @@ std::optional<std::string> findProgram(std::string_view name, std::string_view s
         return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
                ::access(path.c_str(), X_OK) == 0;
     });
+}
+
+std::atomic<child::PollCall>& child::pollCall() {
+    static std::atomic<PollCall> call{::poll};
+    return call;
 }
 
 std::string child::systemErrorText(unsigned long error) {

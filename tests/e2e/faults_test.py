@@ -509,6 +509,36 @@ def sanitized() -> bool:
     return b"__asan_init" in binary or b"__tsan_init" in binary
 
 
+def poll_always_interrupted():
+    """A preexec_fn that installs a seccomp filter failing poll and ppoll with EINTR (x86-64),
+    for the process and every child it starts."""
+    import ctypes
+    arch, nr, x86_64, allow, eintr = 4, 0, 0xC000003E, 0x7FFF0000, 0x00050000 | 4
+    load, jump_if_equal, ret = 0x20, 0x15, 0x06  # BPF_LD|W|ABS, BPF_JMP|JEQ|K, BPF_RET|K
+
+    class Instruction(ctypes.Structure):
+        _fields_ = [("code", ctypes.c_ushort), ("jt", ctypes.c_ubyte), ("jf", ctypes.c_ubyte),
+                    ("k", ctypes.c_uint)]
+
+    class Program(ctypes.Structure):
+        _fields_ = [("len", ctypes.c_ushort), ("filter", ctypes.POINTER(Instruction))]
+
+    code = (Instruction * 7)(
+        Instruction(load, 0, 0, arch), Instruction(jump_if_equal, 0, 3, x86_64),
+        Instruction(load, 0, 0, nr), Instruction(jump_if_equal, 2, 0, 7),  # poll
+        Instruction(jump_if_equal, 1, 0, 271),  # ppoll
+        Instruction(ret, 0, 0, allow), Instruction(ret, 0, 0, eintr))
+    program = Program(len(code), code)
+    libc = ctypes.CDLL(None, use_errno=True)
+
+    def apply():
+        no_new_privileges, set_seccomp, filter_mode = 38, 22, 2
+        if (libc.prctl(no_new_privileges, 1, 0, 0, 0) != 0
+                or libc.prctl(set_seccomp, filter_mode, ctypes.byref(program), 0, 0) != 0):
+            raise OSError(ctypes.get_errno(), "seccomp")
+    return apply
+
+
 class RunnerChildFaults(ChildFaultRows, FaultTable):
     ROWS = [
         # The grandchild never ends; the line comes once the child itself has ended.
@@ -550,6 +580,18 @@ class RunnerStartFaults(FaultTable):
         proc.stdin.flush()
         self.assertEqual(proc.wait(timeout=30), 0)
         self.assertEqual(proc.stderr.read(), b"")
+
+    @unittest.skipIf(sanitized() or os.uname().machine != "x86_64",
+                     "a sanitizer's runtime polls too; the filter knows x86-64 only")
+    def test_every_poll_interrupted_still_ends_each_query_by_its_grace(self):
+        # A seccomp filter fails every poll with EINTR: no output can be read, yet each query
+        # sees its child's end and, after the grace, ends with what it read, which is nothing.
+        proc = self.start_tool("", preexec_fn=poll_always_interrupted())
+        lines = [proc.stdout.readline().decode().rstrip("\n") for _ in range(4)]
+        self.assertEqual(sorted(lines[1:]), sorted(EMPTY.values()))
+        proc.stdin.write(b"\n\n")
+        proc.stdin.flush()
+        self.assertEqual(proc.wait(timeout=30), 0)
 
     def start_states(self):
         deadline = time.monotonic() + 30

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "powershell/capture_buffer.h"
+#include "powershell/poll_call.h"
 #include "powershell/runner.h"
 
 namespace hwsummary {
@@ -234,6 +235,24 @@ TEST_F(RunnerTest, TheChildsEndEndsTheCaptureThoughAGrandchildHoldsItsOutputs) {
             EXPECT_NE(r.err.find(c.errorPart), std::string::npos) << c.name << ": " << r.err;
         }
     }
+}
+
+TEST_F(RunnerTest, APollThatIsAlwaysInterruptedStillEndsTheRunByItsGrace) {
+    // As under a seccomp filter that fails every poll with EINTR: nothing can be read, yet the
+    // child's end is seen, and once the grace is over the run ends with what was read.
+    const child::PollCall interrupted = [](pollfd*, nfds_t, int) {
+        errno = EINTR;
+        return -1;
+    };
+    const std::string program = script("quick", "echo listing\n");
+    const child::PollCall real = child::pollCall().exchange(interrupted);
+    auto run = std::async(std::launch::async, [&] { return runProgram(program, {}); });
+    const bool ended = run.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    child::pollCall() = real; // so that a run that spins on can end
+    EXPECT_TRUE(ended) << "the run did not end while every poll was interrupted";
+    const RunResult r = run.get();
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.output, "") << "nothing could be read";
 }
 
 TEST(CaptureBuffer, HoldsUpToItsLimitAndFailsPastIt) {
