@@ -1,15 +1,56 @@
 #include "powershell/capture_sink.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
+
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace hwsummary {
 
+namespace {
+
+// Asks for large pages under a big text, so that filling it takes a few page faults instead
+// of one per 4 KiB. Only advice: where it is not taken (or not known), nothing changes.
+void adviseLargePages(std::string& text) {
+#if defined(MADV_HUGEPAGE)
+    constexpr std::size_t largePage = 2 << 20;
+    if (text.capacity() < 2 * largePage) {
+        return;
+    }
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(text.data());
+    const std::uintptr_t first = (start + page - 1) / page * page;
+    const std::uintptr_t end = (start + text.capacity()) / page * page;
+    if (end > first) {
+        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    }
+#else
+    (void)text;
+#endif
+}
+
+} // namespace
+
 bool CaptureSink::grow(std::size_t needed) {
-    // By doubling, as the string would, but never past the limit: at the largest (the limit)
-    // the text and the copy it grows from hold one and a half times the limit.
     try {
+        // A large output takes room for the whole limit at once, with large pages asked for,
+        // so that it is not copied again and fills with few page faults (pages cost memory only
+        // once written: what it holds stays near the output's own size). Where that room cannot
+        // be had, and for small outputs, the text grows by doubling.
+        if (needed > reserveWholeLimitFrom && text_.capacity() < limit_) {
+            try {
+                text_.reserve(limit_);
+                adviseLargePages(text_);
+                return true;
+            } catch (const std::bad_alloc&) {
+            }
+        }
         text_.reserve(std::min(std::max(2 * text_.capacity(), needed), limit_));
+        adviseLargePages(text_);
         return true;
     } catch (const std::bad_alloc&) {
         return false;

@@ -23,6 +23,9 @@ public:
         noMemory, // the text could not grow; what was kept stays
     };
 
+    // The size past which the text takes room for the whole limit at once.
+    static constexpr std::size_t reserveWholeLimitFrom = std::size_t{1} << 20;
+
     CaptureSink(std::size_t limit, PastLimit pastLimit) : limit_(limit), pastLimit_(pastLimit) {}
 
     // Keeps `bytes`, up to the limit. Never throws.
