@@ -211,6 +211,7 @@ private:
             return systemFailure("read", errno);
         }
     }
+
     const ChildEnd end_;
     pollfd fds_[3];
     CaptureBuffer* buffers_[2];
