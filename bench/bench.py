@@ -13,7 +13,7 @@ the same run:
 - each query of the powershell in use, alone;
 - peers (other hardware tools), when installed;
 - side by side: the test double with each query sleeping 1 s;
-- peak RSS of the tool answering a generated 64 MiB memory listing;
+- peak RSS of the tool answering a generated 15 MiB memory listing (under the 16 MiB limit);
 - the micro-benchmarks (listing scan rate by size, runner capture against cat into wc -c);
 - the stand-in's three queries on this machine under hyperfine -N, and its processor query on
   fixture trees of 16, 256 and 1024 CPUs.
@@ -255,7 +255,7 @@ def bench_sleep(args, ps_double, tmp):
 def bench_rss(args, ps_double, tmp):
     double = Double(tmp, "rss")
     double.answer_samples()
-    listing = subprocess.run([args.listing_gen, str(64 * MiB)], check=True,
+    listing = subprocess.run([args.listing_gen, str(15 * MiB)], check=True,
                              capture_output=True).stdout
     double.answer("memory", listing)
     env = environment(ps_double, double)
@@ -434,11 +434,11 @@ def micro_section(r, rate):
         out.append(f"| whole memory query scan (scanMemoryListing: scan, numbers, lists) on a "
                    f"{size_label(size)} listing | {value / 1e6:.0f} MB/s |")
     capture, cat = rate["capture"], rate["cat"]
-    out.append(f"| runner capturing 256 MiB from `cat` | {capture / 1e6:.0f} MB/s |")
+    out.append(f"| runner capturing 15 MiB from `cat` | {capture / 1e6:.0f} MB/s |")
     out.append(f"| `cat` into `wc -c`, same file | {cat / 1e6:.0f} MB/s |")
     out.append(f"| capture / cat rate | {capture / cat:.2f}x |")
     rss = r["rss"]
-    out.append(f"| hwsummary's peak RSS, 64 MiB memory listing | {rss['median'] / MiB:.1f} MiB "
+    out.append(f"| hwsummary's peak RSS, 15 MiB memory listing | {rss['median'] / MiB:.1f} MiB "
                f"({rss['median'] / rss['listing']:.2f}x the listing; max "
                f"{rss['max'] / MiB:.1f} MiB) |")
     return out + [""]

@@ -60,7 +60,7 @@ BENCHMARK(BM_ScanRulesOnly)
     ->Arg(64 << 20)
     ->Unit(benchmark::kMicrosecond);
 
-// The file both capture benchmarks read: HWSUMMARY_BENCH_CAPTURE_MIB MiB (256 by default) of
+// The file both capture benchmarks read: HWSUMMARY_BENCH_CAPTURE_MIB MiB (15 by default, under the runner's 16 MiB limit) of
 // generated listing, made once and removed at exit.
 class CaptureFile {
 public:
@@ -75,7 +75,7 @@ public:
 private:
     CaptureFile() {
         const char* mib = std::getenv("HWSUMMARY_BENCH_CAPTURE_MIB");
-        size_ = static_cast<std::size_t>(mib ? std::atoi(mib) : 256) << 20;
+        size_ = static_cast<std::size_t>(mib ? std::atoi(mib) : 15) << 20;
         std::string templ = (std::filesystem::temp_directory_path() / "hwsummary-bench-XXXXXX");
         const int fd = ::mkstemp(templ.data());
         if (fd < 0) {

@@ -1,6 +1,7 @@
 // One run of a child process, in the three steps each platform half takes (runner_posix.cpp,
-// runner_windows.cpp): start the child, capture both its outputs, wait for it and read its
-// status. runner.cpp turns what they report into a RunResult and writes every error text.
+// runner_windows.cpp): start the child, capture both its outputs (by the rules of
+// capture_loop.h, into the sinks of capture_sink.h), wait for it and read its status.
+// runner.cpp turns what they report into a RunResult and writes every error text.
 #pragma once
 
 #include <cstddef>
@@ -14,9 +15,12 @@ namespace hwsummary::child {
 // How much of the child's error output travels with an error, and so the most of it kept.
 inline constexpr std::size_t errorDetailLimit = 4096;
 
-// The most standard output a run takes, far above any real listing (a few kilobytes). More is
-// a failed run, as is running out of memory before this much is held.
-inline constexpr std::size_t outputLimit = std::size_t{512} << 20;
+// The most standard output a run takes: far above any real listing (a few kilobytes; a machine
+// with a thousand disks lists well under 1 MiB), and low enough that the lists a query builds
+// from a listing (up to about 5 times its size, where every line is a short record) stay far
+// from the memory of a small machine or container. More is a failed run, as is running out of
+// memory before this much is held.
+inline constexpr std::size_t outputLimit = std::size_t{16} << 20;
 
 // How long the standard output may still be read once the child has ended: a grandchild that
 // holds the pipe open does not hold the run up longer than this.

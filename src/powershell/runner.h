@@ -1,7 +1,8 @@
 // Runs a PowerShell command text as a child process and captures its standard output.
 //
 // The portable half (runner.cpp) holds PSCommandOutputNoSplit; the platform halves
-// (runner_posix.cpp, runner_windows.cpp) hold the program search and process creation.
+// (runner_posix.cpp, runner_windows.cpp) hold process creation and the platform's reads, and
+// give findProgram the platform's file test for the portable search (program_search.h).
 #pragma once
 
 #include <optional>

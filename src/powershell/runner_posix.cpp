@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -16,7 +15,10 @@
 #include <unistd.h>
 
 #include "powershell/capture_buffer.h"
+#include "powershell/capture_loop.h"
 #include "powershell/child.h"
+#include "powershell/poll_call.h"
+#include "powershell/program_search.h"
 
 extern char** environ;
 
@@ -112,10 +114,11 @@ public:
     int pollTimeout() const {
         return pidfd_.get() >= 0 ? -1 : 50;
     }
-    // Whether the child has ended, given the events poll() reported for pollFd(). A child
-    // that cannot be waited for at all (ECHILD) is gone too.
-    bool ended(short pidfdEvents) const {
-        if (pidfd_.get() >= 0) {
+    // Whether the child has ended, given the events poll() reported for pollFd(), or asked
+    // of waitid() when the poll did not complete (`polled` false: interrupted, so it reported
+    // nothing). A child that cannot be waited for at all (ECHILD) is gone too.
+    bool ended(short pidfdEvents, bool polled) const {
+        if (pidfd_.get() >= 0 && polled) {
             return pidfdEvents != 0;
         }
         siginfo_t info{};
@@ -129,87 +132,92 @@ private:
     FileDescriptor pidfd_;
 };
 
-using Clock = std::chrono::steady_clock;
-
-// Both pipes and the child's end, polled together.
-struct Capture {
-    pollfd fds[3];
-    CaptureBuffer* sinks[2];
-    bool ended = false;
-    Clock::time_point deadline;
-
-    bool open(int i) const { return fds[i].fd >= 0; }
-    // Reads pipe `i` once. Returns 0 or the errno of a failure.
-    int readPipe(int i) {
-        const ssize_t got = sinks[i]->readFrom(fds[i].fd);
-        if (got < 0) {
-            return errno == EINTR || errno == EAGAIN ? 0 : errno;
-        }
-        if (got == 0) {
-            fds[i].fd = -1;
-        } else if (i == 1 && sinks[i]->text().size() > child::errorDetailLimit) {
-            // Only the start of the error output is ever used; keep reading, keep little.
-            sinks[i]->text().resize(child::errorDetailLimit);
-        }
-        return 0;
-    }
-    // The poll timeout in milliseconds, or 0 once the grace after the child's end is over.
-    int timeout(const ChildEnd& end) const {
-        if (!ended) {
-            return end.pollTimeout();
-        }
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-        return static_cast<int>(std::max<long long>(left.count(), 0));
-    }
-};
-
-// Takes what the error output holds now, without waiting for more.
-int drainErrorOutput(Capture& capture) {
-    while (capture.open(1) && capture.sinks[1]->text().size() < child::errorDetailLimit) {
-        pollfd fd = {capture.fds[1].fd, POLLIN, 0};
-        if (::poll(&fd, 1, 0) <= 0 || fd.revents == 0) {
-            return 0;
-        }
-        if (const int error = capture.readPipe(1)) {
-            return error;
-        }
-    }
-    return 0;
+child::Failure systemFailure(std::string_view what, int error) {
+    return {child::Failure::Kind::system, std::string(what), static_cast<unsigned long>(error),
+            error == EMFILE || error == ENFILE};
 }
 
-// Reads both pipes together until both reach end of file, or until the child has ended and
-// then its standard output has reached its end or had its grace. Returns 0 or an errno.
-int readBoth(int outFd, int errFd, pid_t pid, CaptureBuffer& output, CaptureBuffer& errorOutput) {
-    const ChildEnd end(pid);
-    Capture capture{{{outFd, POLLIN, 0}, {errFd, POLLIN, 0}, {end.pollFd(), POLLIN, 0}},
-                    {&output, &errorOutput},
-                    false,
-                    {}};
-    while (capture.open(0) || (capture.open(1) && !capture.ended)) {
-        const int timeout = capture.timeout(end);
-        if (capture.ended && timeout == 0) {
-            break;
-        }
-        const int ready = ::poll(capture.fds, 3, timeout);
-        if (ready < 0 && errno != EINTR) {
-            return errno;
+// Both pipes and the child's end, polled together.
+class PosixCapture final : public child::CaptureWaits {
+public:
+    PosixCapture(int outFd, int errFd, pid_t pid, CaptureBuffer& output, CaptureBuffer& errorOutput)
+        : end_(pid), fds_{{outFd, POLLIN, 0}, {errFd, POLLIN, 0}, {end_.pollFd(), POLLIN, 0}},
+          buffers_{&output, &errorOutput} {}
+
+    bool outputOpen() const override { return fds_[0].fd >= 0; }
+    bool errorOutputOpen() const override { return fds_[1].fd >= 0; }
+    int runningTimeout() const override { return end_.pollTimeout(); }
+
+    std::optional<child::Failure> waitAndRead(int timeout) override {
+        childEvents_ = 0;
+        const int ready = child::pollCall().load()(fds_, 3, timeout);
+        polled_ = ready >= 0;
+        if (ready < 0) {
+            // Interrupted, it comes back early; the capture's deadlines still hold, and the
+            // child's end is asked of waitid().
+            return errno == EINTR ? std::nullopt : std::optional(systemFailure("poll", errno));
         }
         for (int i = 0; i < 2 && ready > 0; ++i) {
-            if (capture.open(i) && capture.fds[i].revents != 0) {
-                if (const int error = capture.readPipe(i)) {
-                    return error;
+            if (fds_[i].fd >= 0 && fds_[i].revents != 0) {
+                if (std::optional<child::Failure> failure = readPipe(i)) {
+                    return failure;
                 }
             }
         }
-        if (!capture.ended && end.ended(ready > 0 ? capture.fds[2].revents : 0)) {
-            capture.ended = true;
-            capture.fds[2].fd = -1;
-            capture.deadline =
-                Clock::now() + std::chrono::milliseconds(child::outputGraceMilliseconds);
+        childEvents_ = ready > 0 ? fds_[2].revents : 0;
+        return std::nullopt;
+    }
+
+    bool childEnded() override {
+        if (!end_.ended(childEvents_, polled_)) {
+            return false;
+        }
+        fds_[2].fd = -1;
+        return true;
+    }
+
+    std::optional<child::Failure> drainErrorOutput() override {
+        while (errorOutputOpen() && !buffers_[1]->sink().full()) {
+            pollfd fd = {fds_[1].fd, POLLIN, 0};
+            if (child::pollCall().load()(&fd, 1, 0) <= 0 || fd.revents == 0) {
+                return std::nullopt;
+            }
+            if (std::optional<child::Failure> failure = readPipe(1)) {
+                return failure;
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    // Reads pipe `i` once.
+    std::optional<child::Failure> readPipe(int i) {
+        const ssize_t got = buffers_[i]->readFrom(fds_[i].fd);
+        if (got == 0) {
+            fds_[i].fd = -1; // its end
+        }
+        if (got >= 0) {
+            return std::nullopt;
+        }
+        switch (errno) {
+        case EINTR:
+        case EAGAIN:
+            return std::nullopt;
+        case EFBIG:
+            return child::Failure{child::Failure::Kind::tooLarge, "", 0};
+        case ENOMEM:
+            return child::Failure{child::Failure::Kind::noMemory, "", 0};
+        default:
+            return systemFailure("read", errno);
         }
     }
-    return drainErrorOutput(capture);
-}
+
+    const ChildEnd end_;
+    pollfd fds_[3];
+    CaptureBuffer* buffers_[2];
+    short childEvents_ = 0;
+    bool polled_ = false;
+};
 
 // A started child: its process id and the read ends of its two pipes.
 struct Started {
@@ -217,11 +225,6 @@ struct Started {
     FileDescriptor outRead;
     FileDescriptor errRead;
 };
-
-child::Failure systemFailure(std::string_view what, int error) {
-    return {child::Failure::Kind::system, std::string(what), static_cast<unsigned long>(error),
-            error == EMFILE || error == ENFILE};
-}
 
 // Step 1: pipes for both outputs, then the child on them, standard input on /dev/null.
 std::optional<child::Failure> startChild(const std::string& program,
@@ -252,26 +255,20 @@ std::optional<child::Failure> startChild(const std::string& program,
 // Step 2: both pipes read together until both reach end of file, or the child has ended.
 std::optional<child::Failure> captureOutputs(Started& started, child::Run& run) {
     std::vector<char> scratch(readChunk);
-    CaptureBuffer output(scratch, child::outputLimit);
-    CaptureBuffer errorOutput(scratch, child::outputLimit);
-    const int readError =
-        readBoth(started.outRead.get(), started.errRead.get(), started.pid, output, errorOutput);
+    CaptureSink outputSink(child::outputLimit, CaptureSink::PastLimit::fails);
+    CaptureSink errorSink(child::errorDetailLimit, CaptureSink::PastLimit::areDropped);
+    CaptureBuffer output(scratch, outputSink);
+    CaptureBuffer errorOutput(scratch, errorSink);
+    PosixCapture capture(started.outRead.get(), started.errRead.get(), started.pid, output,
+                         errorOutput);
+    const std::optional<child::Failure> failure = child::captureOutputs(capture);
     // After a failure the output is dropped at once, as it may be most of the memory there is.
-    run.output = readError == 0 ? std::move(output.text()) : std::string();
-    run.errorOutput = std::move(errorOutput.text());
+    run.output = failure ? std::string() : std::move(outputSink.text());
+    run.errorOutput = std::move(errorSink.text());
     // Closed before the wait, so a child still writing after a failed read is not blocked.
     started.outRead.reset();
     started.errRead.reset();
-    switch (readError) {
-    case 0:
-        return std::nullopt;
-    case EFBIG:
-        return child::Failure{child::Failure::Kind::tooLarge, "", 0};
-    case ENOMEM:
-        return child::Failure{child::Failure::Kind::noMemory, "", 0};
-    default:
-        return systemFailure("read", readError);
-    }
+    return failure;
 }
 
 // A tool started with SIGCHLD ignored (or with SA_NOCLDWAIT) would have its children reaped by
@@ -313,27 +310,16 @@ std::string environmentValue(const char* name) {
 
 std::optional<std::string> findProgram(std::string_view name, std::string_view searchPath,
                                        std::string_view /*pathExt*/) {
-    while (!searchPath.empty()) {
-        const std::size_t separator = searchPath.find(':');
-        const std::string_view directory = searchPath.substr(0, separator);
-        if (!directory.empty() && directory.front() == '/') {
-            std::string candidate(directory);
-            if (candidate.back() != '/') {
-                candidate += '/';
-            }
-            candidate += name;
-            struct stat info;
-            if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-                ::access(candidate.c_str(), X_OK) == 0) {
-                return candidate;
-            }
-        }
-        if (separator == std::string_view::npos) {
-            break;
-        }
-        searchPath.remove_prefix(separator + 1);
-    }
-    return std::nullopt;
+    return search::findOnPosixPath(name, searchPath, [](const std::string& path) {
+        struct stat info;
+        return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+               ::access(path.c_str(), X_OK) == 0;
+    });
+}
+
+std::atomic<child::PollCall>& child::pollCall() {
+    static std::atomic<PollCall> call{::poll};
+    return call;
 }
 
 std::string child::systemErrorText(unsigned long error) {

@@ -7,8 +7,11 @@
 
 #include <windows.h>
 
+#include "powershell/capture_loop.h"
+#include "powershell/capture_sink.h"
 #include "powershell/child.h"
 #include "powershell/command_line.h"
+#include "powershell/program_search.h"
 #include "text/utf16.h"
 
 namespace hwsummary {
@@ -16,7 +19,6 @@ namespace hwsummary {
 namespace {
 
 constexpr DWORD readChunk = 1 << 16;
-constexpr std::string_view defaultPathExt = ".com;.exe;.bat;.cmd";
 
 class Handle {
 public:
@@ -40,63 +42,9 @@ private:
     HANDLE handle_ = nullptr;
 };
 
-// The non-empty pieces of `list` between `separator`s.
-std::vector<std::string_view> splitList(std::string_view list, char separator) {
-    std::vector<std::string_view> pieces;
-    while (!list.empty()) {
-        const std::size_t end = list.find(separator);
-        const std::string_view piece = list.substr(0, end);
-        if (!piece.empty()) {
-            pieces.push_back(piece);
-        }
-        if (end == std::string_view::npos) {
-            break;
-        }
-        list.remove_prefix(end + 1);
-    }
-    return pieces;
-}
-
-bool isSeparator(char c) {
-    return c == '\\' || c == '/';
-}
-
-// "C:\dir" or a UNC path "\\server\share"; not "dir", "\dir" (relative to the current drive)
-// or "C:dir" (relative to that drive's current directory).
-bool isAbsoluteDirectory(std::string_view dir) {
-    if (dir.size() >= 3 && dir[1] == ':' && isSeparator(dir[2]) &&
-        ((dir[0] >= 'A' && dir[0] <= 'Z') || (dir[0] >= 'a' && dir[0] <= 'z'))) {
-        return true;
-    }
-    return dir.size() >= 3 && isSeparator(dir[0]) && isSeparator(dir[1]);
-}
-
 bool isFile(const std::string& path) {
     const DWORD attributes = ::GetFileAttributesW(wide(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// A batch file is run by cmd.exe, which reads its whole command line as commands of its own.
-bool isBatchFile(std::string_view path) {
-    const std::size_t dot = path.find_last_of('.');
-    if (dot == std::string_view::npos || path.find_first_of("\\/", dot) != std::string_view::npos) {
-        return false;
-    }
-    const std::string_view extension = path.substr(dot);
-    return equalsIgnoringCase(extension, ".bat") || equalsIgnoringCase(extension, ".cmd");
 }
 
 class AttributeList {
@@ -184,7 +132,7 @@ std::optional<child::Failure> openHandles(Started& started, ChildHandles& handle
 // Step 1: the child on the null device and two pipes, with a console of its own.
 std::optional<child::Failure> startChild(const std::string& program,
                                          const std::vector<std::string>& args, Started& started) {
-    if (isBatchFile(program)) {
+    if (search::isBatchFile(program)) {
         return child::Failure{child::Failure::Kind::batchFile, program, 0};
     }
     ChildHandles handles;
@@ -230,8 +178,7 @@ std::optional<child::Failure> startChild(const std::string& program,
 // (and the child's end) from being seen.
 class PipeReader {
 public:
-    PipeReader(HANDLE pipe, std::string& sink, std::size_t keep, bool failPastKeep)
-        : pipe_(pipe), sink_(sink), keep_(keep), failPastKeep_(failPastKeep) {}
+    PipeReader(HANDLE pipe, CaptureSink& sink) : pipe_(pipe), sink_(sink) {}
     PipeReader(const PipeReader&) = delete;
     PipeReader& operator=(const PipeReader&) = delete;
     ~PipeReader() { cancel(); }
@@ -265,7 +212,7 @@ public:
     // Takes what the pipe holds now and stops reading.
     void drain() {
         while (pending_ && ::WaitForSingleObject(event_.get(), 0) == WAIT_OBJECT_0 &&
-               sink_.size() < keep_) {
+               !sink_.full()) {
             complete();
         }
         cancel();
@@ -301,26 +248,23 @@ private:
             failure_ = child::Failure{child::Failure::Kind::system, "ReadFile", error};
         }
     }
-    // Keeps what a read gave, up to keep_; false when that ends the reading.
+    // Keeps what a read gave; false when that ends the reading.
     bool keepBytes(DWORD got) {
-        const std::size_t room = keep_ - std::min(sink_.size(), keep_);
-        if (got > room && failPastKeep_) {
+        switch (sink_.keep({chunk_, got})) {
+        case CaptureSink::Outcome::kept:
+            return true;
+        case CaptureSink::Outcome::tooLarge:
             failure_ = child::Failure{child::Failure::Kind::tooLarge, "", 0};
             return false;
+        case CaptureSink::Outcome::noMemory:
+            break;
         }
-        try {
-            sink_.append(chunk_, std::min<std::size_t>(got, room));
-        } catch (const std::bad_alloc&) {
-            failure_ = child::Failure{child::Failure::Kind::noMemory, "", 0};
-            return false;
-        }
-        return true;
+        failure_ = child::Failure{child::Failure::Kind::noMemory, "", 0};
+        return false;
     }
 
     HANDLE pipe_;
-    std::string& sink_;
-    std::size_t keep_;
-    bool failPastKeep_;
+    CaptureSink& sink_;
     Handle event_;
     OVERLAPPED overlapped_{};
     char chunk_[readChunk];
@@ -328,75 +272,85 @@ private:
     std::optional<child::Failure> failure_;
 };
 
-// Waits for whichever comes first: the child's end (while it runs), or a read of either pipe.
-// Returns WAIT_OBJECT_0, WAIT_TIMEOUT when the grace has run out, or WAIT_FAILED.
-DWORD waitOnce(HANDLE process, bool ended, DWORD timeout, PipeReader& out, PipeReader& err) {
-    HANDLE waits[3];
-    PipeReader* readers[3] = {nullptr, nullptr, nullptr};
-    DWORD count = 0;
-    // The child first, so that pipes that are always ready never hide its end.
-    if (!ended) {
-        waits[count++] = process;
-    }
-    for (PipeReader* reader : {&out, &err}) {
-        if (reader->open()) {
-            readers[count] = reader;
-            waits[count++] = reader->event();
+// The child's end and both pipes, waited for together.
+class WindowsCapture final : public child::CaptureWaits {
+public:
+    WindowsCapture(HANDLE process, PipeReader& output, PipeReader& errorOutput)
+        : process_(process), readers_{&output, &errorOutput} {}
+
+    bool outputOpen() const override { return readers_[0]->open(); }
+    bool errorOutputOpen() const override { return readers_[1]->open(); }
+    int runningTimeout() const override { return -1; }
+
+    // Waits for whichever comes first: the child's end (while it runs), or a read of either
+    // pipe, and takes that read.
+    std::optional<child::Failure> waitAndRead(int timeout) override {
+        HANDLE waits[3];
+        PipeReader* readers[3] = {nullptr, nullptr, nullptr};
+        DWORD count = 0;
+        // The child first, so that pipes that are always ready never hide its end.
+        if (!ended_) {
+            waits[count++] = process_;
         }
+        for (PipeReader* reader : readers_) {
+            if (reader->open()) {
+                readers[count] = reader;
+                waits[count++] = reader->event();
+            }
+        }
+        const DWORD which =
+            ::WaitForMultipleObjects(count, waits, FALSE, timeout < 0 ? INFINITE : DWORD(timeout));
+        if (which == WAIT_TIMEOUT) {
+            return std::nullopt;
+        }
+        if (which >= WAIT_OBJECT_0 + count) {
+            return lastError("WaitForMultipleObjects");
+        }
+        if (PipeReader* reader = readers[which - WAIT_OBJECT_0]) {
+            reader->complete();
+            return reader->failure();
+        }
+        return std::nullopt;
     }
-    const DWORD which = ::WaitForMultipleObjects(count, waits, FALSE, timeout);
-    if (which == WAIT_TIMEOUT) {
-        return WAIT_TIMEOUT;
+
+    bool childEnded() override {
+        ended_ = ::WaitForSingleObject(process_, 0) == WAIT_OBJECT_0;
+        return ended_;
     }
-    if (which >= WAIT_OBJECT_0 + count) {
-        return WAIT_FAILED;
+
+    std::optional<child::Failure> drainErrorOutput() override {
+        readers_[1]->drain();
+        return readers_[1]->failure();
     }
-    if (readers[which - WAIT_OBJECT_0] != nullptr) {
-        readers[which - WAIT_OBJECT_0]->complete();
-    }
-    return WAIT_OBJECT_0;
-}
+
+private:
+    HANDLE process_;
+    PipeReader* readers_[2];
+    bool ended_ = false;
+};
 
 // Step 2: both pipes read together until both reach their end, or until the child has ended
 // and then its standard output has reached its end or had its grace.
 std::optional<child::Failure> captureOutputs(Started& started, child::Run& run) {
-    auto out =
-        std::make_unique<PipeReader>(started.outRead.get(), run.output, child::outputLimit, true);
-    auto err = std::make_unique<PipeReader>(started.errRead.get(), run.errorOutput,
-                                            child::errorDetailLimit, false);
+    CaptureSink outputSink(child::outputLimit, CaptureSink::PastLimit::fails);
+    CaptureSink errorSink(child::errorDetailLimit, CaptureSink::PastLimit::areDropped);
+    auto out = std::make_unique<PipeReader>(started.outRead.get(), outputSink);
+    auto err = std::make_unique<PipeReader>(started.errRead.get(), errorSink);
+    std::optional<child::Failure> failure;
     if (!out->start() || !err->start()) {
-        return out->failure() ? out->failure() : err->failure();
-    }
-    bool ended = false;
-    ULONGLONG deadline = 0;
-    std::optional<child::Failure> waitFailure;
-    while ((out->open() || (err->open() && !ended)) && !out->failure() && !err->failure()) {
-        const ULONGLONG now = ::GetTickCount64();
-        const DWORD timeout = !ended ? INFINITE : deadline > now ? DWORD(deadline - now) : 0;
-        const DWORD waited = waitOnce(started.process.get(), ended, timeout, *out, *err);
-        if (waited == WAIT_FAILED) {
-            waitFailure = lastError("WaitForMultipleObjects");
-        }
-        if (waited != WAIT_OBJECT_0) {
-            break;
-        }
-        if (!ended && ::WaitForSingleObject(started.process.get(), 0) == WAIT_OBJECT_0) {
-            ended = true;
-            deadline = ::GetTickCount64() + child::outputGraceMilliseconds;
-        }
+        failure = out->failure() ? out->failure() : err->failure();
+    } else {
+        WindowsCapture capture(started.process.get(), *out, *err);
+        failure = child::captureOutputs(capture);
     }
     out->cancel();
-    err->drain();
+    err->cancel();
     // Closed before the wait, so a child still writing after a failed read is not blocked.
     started.outRead.reset();
     started.errRead.reset();
-    std::optional<child::Failure> failure = out->failure() ? out->failure() : err->failure();
-    if (!failure) {
-        failure = waitFailure;
-    }
-    if (failure) {
-        run.output = std::string(); // dropped at once, as it may be most of the memory there is
-    }
+    // After a failure the output is dropped at once, as it may be most of the memory there is.
+    run.output = failure ? std::string() : std::move(outputSink.text());
+    run.errorOutput = std::move(errorSink.text());
     return failure;
 }
 
@@ -435,31 +389,7 @@ std::string environmentValue(const char* name) {
 
 std::optional<std::string> findProgram(std::string_view name, std::string_view searchPath,
                                        std::string_view pathExt) {
-    std::vector<std::string_view> extensions = splitList(pathExt, ';');
-    if (extensions.empty()) {
-        extensions = splitList(defaultPathExt, ';');
-    }
-    for (std::string_view dir : splitList(searchPath, ';')) {
-        // An entry may be quoted as a whole, as "C:\Program Files\x".
-        if (dir.size() >= 2 && dir.front() == '"' && dir.back() == '"') {
-            dir = dir.substr(1, dir.size() - 2);
-        }
-        if (!isAbsoluteDirectory(dir)) {
-            continue;
-        }
-        std::string base(dir);
-        if (!isSeparator(base.back())) {
-            base += '\\';
-        }
-        base += name;
-        for (const std::string_view extension : extensions) {
-            std::string candidate = base + std::string(extension);
-            if (isFile(candidate)) {
-                return candidate;
-            }
-        }
-    }
-    return std::nullopt;
+    return search::findOnWindowsPath(name, searchPath, pathExt, isFile);
 }
 
 std::string child::systemErrorText(unsigned long error) {

@@ -104,20 +104,20 @@ class ListingFaults(FaultTable):
         self.expect_lines_then_end({"cpu": raw, "memory": SAMPLE["memory"],
                                     "disk": SAMPLE["disk"]})
 
-    def test_a_million_lines_without_a_colon(self):
+    def test_half_a_million_lines_without_a_colon(self):
         # Each holds a key, so each is tested and then passed over as no property line.
         sample = (FIXTURES / "memory-desktop.txt").read_bytes()
-        self.answer("memory", b"Capacity Speed MemoryType\n" * 10**6 + sample)
-        self.answer("disk", b"no key and no colon\r\n" * 10**6)
+        self.answer("memory", b"Capacity Speed MemoryType\n" * 500_000 + sample)
+        self.answer("disk", b"no key and no colon\r\n" * 500_000)
         self.expect_lines_then_end({"cpu": SAMPLE["cpu"], "memory": SAMPLE["memory"],
                                     "disk": EMPTY["disk"]})
 
-    def test_a_line_of_16_mib(self):
-        name = b"x" * (16 * MIB)
+    def test_a_line_of_8_mib(self):
+        name = b"x" * (8 * MIB)
         self.answer("cpu", b"Name : " + name + b"\nNumberOfCores : 8\n"
                            b"NumberOfLogicalProcessors : 16\n")
         sample = (FIXTURES / "disk-desktop.txt").read_bytes()
-        self.answer("disk", b"y" * (16 * MIB) + b"\n" + sample)
+        self.answer("disk", b"y" * (8 * MIB) + b"\n" + sample)
         self.expect_lines_then_end({"cpu": f"CPU:1 * {name.decode()} 8核 16线程",
                                     "memory": SAMPLE["memory"], "disk": SAMPLE["disk"]})
 
@@ -224,7 +224,7 @@ class StreamFaults(FaultTable):
     def test_a_slow_reader_gets_every_line_whole_and_apart(self):
         # The CPU line is far larger than a pipe holds, so it goes out in parts while the
         # reader waits; the other two lines come meanwhile and must not land in between.
-        name = b"x" * (16 * MIB)
+        name = b"x" * (8 * MIB)
         self.double.set("cpu", "txt", b"Name : " + name + b"\nNumberOfCores : 8\n"
                                       b"NumberOfLogicalProcessors : 16\n")
         for query in ("memory", "disk"):
@@ -277,10 +277,11 @@ class HostileEnvironment(FaultTable):
 
     @unittest.skipIf(SANITIZED, "address-space limit")
     def test_out_of_memory_while_capturing_fails_that_query_only(self):
-        # 1 GiB of listing under a limit of 800 MB: the capture cannot hold it.
+        # 15 MiB of listing, under the capture's limit, in 20 MB of address space: the capture
+        # cannot hold it (the tool itself and its small thread stacks fit).
         self.double.set("cpu", "txt", b"x" * MIB)
-        self.double.set("cpu", "txt-times", 1024)
-        proc = self.start(preexec=limited(**{"as": 800_000 * 1024}))
+        self.double.set("cpu", "txt-times", 15)
+        proc = self.start(preexec=limited(**{"as": 20_000 * 1024}))
         self.assertEqual(sorted(self.lines_then_end(proc, 3)),
                          sorted([EMPTY["cpu"], SAMPLE["memory"], SAMPLE["disk"]]))
 
@@ -322,6 +323,16 @@ class HostileEnvironment(FaultTable):
                 for query, line in zip(("cpu", "disk", "memory"), sorted(lines)):
                     self.assertIn(line, (SAMPLE[query], EMPTY[query]) if limit < 7 else
                                   (SAMPLE[query],))
+
+    @unittest.skipIf(SANITIZED, "descriptor limit")
+    def test_a_query_that_never_ends_holds_no_other_short_of_descriptors(self):
+        # Under 9 descriptors the query that starts first holds what each other query needs to
+        # start, and (as every query here) never ends; the other two wait for it 2 s at most,
+        # try again and fail their own lines.
+        for query in QUERIES:
+            self.double.set(query, "hang", "")
+        lines = self.lines_then_end(self.start(preexec=limited(nofile=9)), 2)
+        self.assertEqual(len(set(lines) & set(EMPTY.values())), 2, lines)
 
     def padded_to_the_argument_limit(self) -> dict:
         """The environment padded to the largest size with which the tool itself still starts;
@@ -472,6 +483,36 @@ class ChildHandles(FaultTable):
 
 # The runner's own rows: a child's end ends its capture, output past memory or past the limit
 # fails that one query, and children start with a clean signal state, away from the terminal.
+def poll_always_interrupted():
+    """A preexec_fn that installs a seccomp filter failing poll and ppoll with EINTR (x86-64),
+    for the process and every child it starts."""
+    import ctypes
+    arch, nr, x86_64, allow, eintr = 4, 0, 0xC000003E, 0x7FFF0000, 0x00050000 | 4
+    load, jump_if_equal, ret = 0x20, 0x15, 0x06  # BPF_LD|W|ABS, BPF_JMP|JEQ|K, BPF_RET|K
+
+    class Instruction(ctypes.Structure):
+        _fields_ = [("code", ctypes.c_ushort), ("jt", ctypes.c_ubyte), ("jf", ctypes.c_ubyte),
+                    ("k", ctypes.c_uint)]
+
+    class Program(ctypes.Structure):
+        _fields_ = [("len", ctypes.c_ushort), ("filter", ctypes.POINTER(Instruction))]
+
+    code = (Instruction * 7)(
+        Instruction(load, 0, 0, arch), Instruction(jump_if_equal, 0, 3, x86_64),
+        Instruction(load, 0, 0, nr), Instruction(jump_if_equal, 2, 0, 7),  # poll
+        Instruction(jump_if_equal, 1, 0, 271),  # ppoll
+        Instruction(ret, 0, 0, allow), Instruction(ret, 0, 0, eintr))
+    program = Program(len(code), code)
+    libc = ctypes.CDLL(None, use_errno=True)
+
+    def apply():
+        no_new_privileges, set_seccomp, filter_mode = 38, 22, 2
+        if (libc.prctl(no_new_privileges, 1, 0, 0, 0) != 0
+                or libc.prctl(set_seccomp, filter_mode, ctypes.byref(program), 0, 0) != 0):
+            raise OSError(ctypes.get_errno(), "seccomp")
+    return apply
+
+
 class RunnerChildFaults(ChildFaultRows, FaultTable):
     ROWS = [
         # The grandchild never ends; the line comes once the child itself has ended.
@@ -481,8 +522,8 @@ class RunnerChildFaults(ChildFaultRows, FaultTable):
          {"grandchild": "stderr"}, SAMPLE["memory"]),
         ("leaves a grandchild holding its error output, exits 1", "disk",
          {"grandchild": "stderr", "exit": 1}, EMPTY["disk"]),
-        ("writes more than the 512 MiB a capture takes", "cpu",
-         {"txt": about_a_mib_of("cpu"), "txt-times": 520}, EMPTY["cpu"]),
+        ("writes more than the 16 MiB a capture takes", "cpu",
+         {"txt": about_a_mib_of("cpu"), "txt-times": 20}, EMPTY["cpu"]),
     ]
 
 
@@ -492,10 +533,11 @@ class RunnerStartFaults(FaultTable):
 
     @unittest.skipIf(SANITIZED, "a sanitizer build needs more address space than the limit")
     def test_output_past_the_memory_there_is_fails_that_query_alone(self):
-        # 1 GiB under a 400 MB address space: the capture runs out of memory.
+        # 15 MiB, under the capture's limit, in a 20 MB address space: the capture runs out of
+        # memory.
         self.double.set("memory", "txt", about_a_mib_of("memory"))
-        self.double.set("memory", "txt-times", 1024)
-        proc = self.start(sh='ulimit -v 400000 && exec "$@"')
+        self.double.set("memory", "txt-times", 15)
+        proc = self.start(sh='ulimit -v 20000 && exec "$@"')
         lines = proc.read_lines(4)
         self.assertEqual(lines[0], BANNER)
         self.assertEqual(sorted(lines[1:]),
@@ -504,6 +546,13 @@ class RunnerStartFaults(FaultTable):
         proc.stdin.flush()
         self.assertEqual(proc.wait(timeout=30), 0)
         self.assertEqual(proc.stderr.read(), b"")
+
+    @unittest.skipIf(SANITIZED or os.uname().machine != "x86_64",
+                     "a sanitizer's runtime polls too; the filter knows x86-64 only")
+    def test_every_poll_interrupted_still_ends_each_query_by_its_grace(self):
+        # A seccomp filter fails every poll with EINTR: no output can be read, yet each query
+        # sees its child's end and, after the grace, ends with what it read, which is nothing.
+        self.expect_lines_then_end(EMPTY, self.start(preexec=poll_always_interrupted()))
 
     def start_states(self):
         deadline = time.monotonic() + 30

@@ -80,11 +80,11 @@ class ListingFaults(WindowsFaultTable):
         self.expect_lines_then_end({"cpu": "CPU:1 * Intel 8核 16线程", "memory": EMPTY["memory"],
                                     "disk": "Disk:1GB \udcff\udcfeSSD\udcc3"})
 
-    def test_a_million_lines_without_a_colon_and_a_line_of_16_mib(self):
+    def test_half_a_million_lines_without_a_colon_and_a_line_of_8_mib(self):
         # The CPU line goes out in parts; the other lines must not land between them.
         sample = (FIXTURES / "memory-desktop.txt").read_bytes()
-        self.double.set("memory", "txt", b"Capacity Speed MemoryType\r\n" * 10**6 + sample)
-        name = b"x" * (16 * MIB)
+        self.double.set("memory", "txt", b"Capacity Speed MemoryType\r\n" * 500_000 + sample)
+        name = b"x" * (8 * MIB)
         self.double.set("cpu", "txt", b"Name : " + name + b"\r\nNumberOfCores : 8\r\n"
                                       b"NumberOfLogicalProcessors : 16\r\n")
         self.expect_lines_then_end({"cpu": f"CPU:1 * {name.decode()} 8核 16线程",
@@ -236,8 +236,8 @@ class RunnerChildFaults(ChildFaultRows, WindowsFaultTable):
          SAMPLE["cpu"]),
         ("leaves a grandchild holding only its error output", "memory",
          {"grandchild": "stderr"}, SAMPLE["memory"]),
-        ("writes more than the 512 MiB a capture takes", "disk",
-         {"txt": about_a_mib_of("disk"), "txt-times": 520}, EMPTY["disk"]),
+        ("writes more than the 16 MiB a capture takes", "disk",
+         {"txt": about_a_mib_of("disk"), "txt-times": 20}, EMPTY["disk"]),
     ]
 
 

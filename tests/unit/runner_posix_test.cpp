@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "powershell/capture_buffer.h"
+#include "powershell/poll_call.h"
 #include "powershell/runner.h"
 
 namespace hwsummary {
@@ -118,11 +119,19 @@ TEST_F(RunnerTest, ErrorOutputIsKeptApartAndCannotBlockTheChild) {
     EXPECT_EQ(r.output, "listing");
 }
 
-TEST_F(RunnerTest, LargeOutputIsCapturedWhole) {
-    const RunResult r = runProgram(script("big", "head -c 20000000 /dev/zero | tr '\\0' x\n"), {});
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.output.size(), 20000000u);
-    EXPECT_EQ(r.output.find_first_not_of('x'), std::string::npos);
+TEST_F(RunnerTest, OutputUpToTheLimitIsCapturedWholeAndPastItFails) {
+    // 16 MiB is the limit.
+    for (const std::size_t size : {std::size_t{12000000}, std::size_t{16} << 20}) {
+        const RunResult r = runProgram(
+            script("big", "head -c " + std::to_string(size) + " /dev/zero | tr '\\0' x\n"), {});
+        EXPECT_EQ(r.err, "") << size;
+        EXPECT_EQ(r.output.size(), size);
+        EXPECT_EQ(r.output.find_first_not_of('x'), std::string::npos);
+    }
+    const RunResult past = runProgram(
+        script("past", "head -c " + std::to_string((16 << 20) + 1) + " /dev/zero\n"), {});
+    EXPECT_EQ(past.output, "");
+    EXPECT_EQ(past.err, "powershell: output past the limit of 16 MiB");
 }
 
 TEST_F(RunnerTest, TheChildGetsNoDescriptorOfTheToolButItsStandardStreams) {
@@ -228,6 +237,24 @@ TEST_F(RunnerTest, TheChildsEndEndsTheCaptureThoughAGrandchildHoldsItsOutputs) {
     }
 }
 
+TEST_F(RunnerTest, APollThatIsAlwaysInterruptedStillEndsTheRunByItsGrace) {
+    // As under a seccomp filter that fails every poll with EINTR: nothing can be read, yet the
+    // child's end is seen, and once the grace is over the run ends with what was read.
+    const child::PollCall interrupted = [](pollfd*, nfds_t, int) {
+        errno = EINTR;
+        return -1;
+    };
+    const std::string program = script("quick", "echo listing\n");
+    const child::PollCall real = child::pollCall().exchange(interrupted);
+    auto run = std::async(std::launch::async, [&] { return runProgram(program, {}); });
+    const bool ended = run.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    child::pollCall() = real; // so that a run that spins on can end
+    EXPECT_TRUE(ended) << "the run did not end while every poll was interrupted";
+    const RunResult r = run.get();
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.output, "") << "nothing could be read";
+}
+
 TEST(CaptureBuffer, HoldsUpToItsLimitAndFailsPastIt) {
     // A small limit, met by reads into the scratch area, and one past where reads go
     // straight into the buffer.
@@ -250,7 +277,8 @@ TEST(CaptureBuffer, HoldsUpToItsLimitAndFailsPastIt) {
                 ::close(ends[1]);
             });
             std::vector<char> scratch(1 << 16);
-            CaptureBuffer buffer(scratch, limit);
+            CaptureSink sink(limit, CaptureSink::PastLimit::fails);
+            CaptureBuffer buffer(scratch, sink);
             ssize_t got = 1;
             while (got > 0) {
                 got = buffer.readFrom(ends[0]);

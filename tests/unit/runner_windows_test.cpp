@@ -202,7 +202,7 @@ TEST_F(WindowsRunnerTest, BatchFilesAreRefusedAndNeverRun) {
 TEST_F(WindowsRunnerTest, LargeErrorOutputCannotBlockTheChildAndOutputIsWhole) {
     touch("memory.stderr", std::string(1 << 20, 'e'));
     touch("memory.stderr-times", "8");
-    const std::string big(20000000, 'x');
+    const std::string big(12000000, 'x');
     answer("memory", big);
     const RunResult r = runProgram(HWSUMMARY_DOUBLE, {"-command", std::string(memoryCommand)});
     EXPECT_EQ(r.err, "");

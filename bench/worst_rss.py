@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""Peak resident memory of hwsummary for the worst listings under the capture's limit.
+
+The lists a query builds from a listing cost more than the listing itself where every line is a
+short record: a memory line "MemoryType:" (12 bytes) adds a text entry of 32 bytes to a list,
+a disk line "MediaType:" (11 bytes) the same. For each query this answers the tool, through the
+test double, with such listings of just under `--limit-mib` MiB (the other two queries answer
+an empty listing), and reads the tool's peak RSS once its four lines are out: its own
+high-water mark (VmHWM in /proc/PID/status), and what /usr/bin/time -v gives ("Maximum
+resident set size"), which folds in the children it has reaped: the double, which holds the
+listing it answers. The last row answers all three at once.
+
+    python3 bench/worst_rss.py --tool build/default/hwsummary \\
+        --double build/default/tests/double/powershell [--limit-mib 16]
+"""
+
+import argparse
+import os
+import re
+import subprocess
+import tempfile
+from pathlib import Path
+
+MiB = 1 << 20
+NUMBERS = b"\nNumberOfCores : 8\nNumberOfLogicalProcessors : 16\n"
+TWO_RECORDS = b"Capacity:1\nSpeed:1\n" * 2
+
+
+def repeated(head: bytes, line: bytes, size: int) -> bytes:
+    return head + line * ((size - len(head)) // len(line))
+
+
+# (query, what the listing holds, its maker for a size in bytes)
+CASES = [
+    ("cpu", "one model name as long as the listing",
+     lambda n: b"Name : " + b"x" * (n - 7 - len(NUMBERS)) + NUMBERS),
+    ("memory", "records of Capacity and Speed lines",
+     lambda n: repeated(b"", b"Capacity:1\nSpeed:1\n", n)),
+    ("memory", "MemoryType lines past two records",
+     lambda n: repeated(TWO_RECORDS, b"MemoryType:\n", n)),
+    ("disk", "disk records (MediaType, FriendlyName, Size)",
+     lambda n: repeated(b"", b"MediaType:\nFriendlyName:\nSize:\n", n)),
+    ("disk", "MediaType lines", lambda n: repeated(b"", b"MediaType:\n", n)),
+]
+WORST = {"cpu": CASES[0][2], "memory": CASES[2][2], "disk": CASES[4][2]}
+
+
+def own_peak(pid: int) -> int:
+    for line in Path(f"/proc/{pid}/status").read_text().splitlines():
+        if line.startswith("VmHWM:"):
+            return int(line.split()[1]) * 1024
+    raise RuntimeError("no VmHWM")
+
+
+def peak_rss(tool: str, double_dir: Path, answers: dict) -> tuple:
+    """The tool's peak RSS in bytes, its own and as /usr/bin/time -v gives it, with the double
+    answering `answers` (query -> listing)."""
+    for query in ("cpu", "memory", "disk"):
+        (double_dir / f"{query}.txt").write_bytes(answers.get(query, b""))
+    env = dict(os.environ, PATH=f"{Path(args.double).resolve().parent}:/usr/bin:/bin",
+               PSDOUBLE_DIR=str(double_dir))
+    report = double_dir / "time.txt"
+    proc = subprocess.Popen(["/usr/bin/time", "-v", "-o", str(report), tool],
+                            stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=env)
+    start, lines = b"", 0  # the start of the output, and its line count
+    while lines < 4:
+        chunk = os.read(proc.stdout.fileno(), 1 << 20)
+        if not chunk:
+            break
+        start, lines = (start + chunk)[:300], lines + chunk.count(b"\n")
+    own = own_peak(int(Path(f"/proc/{proc.pid}/task/{proc.pid}/children").read_text()))
+    proc.communicate(b"\n\n", timeout=60)
+    if proc.returncode != 0 or lines < 4:
+        raise RuntimeError(f"hwsummary: status {proc.returncode}, output {start!r}")
+    kib = re.search(r"Maximum resident set size \(kbytes\): (\d+)", report.read_text())
+    return own, int(kib.group(1)) * 1024
+
+
+def main():
+    global args
+    p = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    p.add_argument("--tool", required=True)
+    p.add_argument("--double", required=True)
+    p.add_argument("--limit-mib", type=int, default=16)
+    p.add_argument("--runs", type=int, default=3)
+    p.add_argument("--each-alone", action="store_true",
+                   help="leave out the row of all three at once")
+    args = p.parse_args()
+    size = args.limit_mib * MiB - 4096
+    with tempfile.TemporaryDirectory() as tmp:
+        double_dir = Path(tmp)
+        base = min(peak_rss(args.tool, double_dir, {})[0] for _ in range(args.runs))
+        print(f"listings of {size / MiB:.2f} MiB; the tool with three empty listings: "
+              f"{base / MiB:.1f} MiB\n")
+        print("| query | listing | peak RSS (VmHWM) | / listing | /usr/bin/time -v |")
+        print("| --- | --- | ---: | ---: | ---: |")
+        rows = [(q, what, {q: make(size)}) for q, what, make in CASES]
+        if not args.each_alone:
+            rows.append(("all three", "the worst of each at once",
+                         {q: make(size) for q, make in WORST.items()}))
+        for query, what, answers in rows:
+            peaks = [peak_rss(args.tool, double_dir, answers) for _ in range(args.runs)]
+            own, timed = max(p[0] for p in peaks), max(p[1] for p in peaks)
+            print(f"| {query} | {what} | {own / MiB:.1f} MiB | {own / size:.2f}x | "
+                  f"{timed / MiB:.1f} MiB |")
+
+
+if __name__ == "__main__":
+    main()
