@@ -60,8 +60,8 @@ BENCHMARK(BM_ScanRulesOnly)
     ->Arg(64 << 20)
     ->Unit(benchmark::kMicrosecond);
 
-// The file both capture benchmarks read: HWSUMMARY_BENCH_CAPTURE_MIB MiB (15 by default, under the runner's 16 MiB limit) of
-// generated listing, made once and removed at exit.
+// The file both capture benchmarks read: HWSUMMARY_BENCH_CAPTURE_MIB MiB (15 by default, under the
+// runner's 16 MiB limit) of generated listing, made once and removed at exit.
 class CaptureFile {
 public:
     static const CaptureFile& get() {

@@ -41,6 +41,7 @@ for line in "${artifacts[@]}"; do
     dir=$build_root/$preset
     log=$(mktemp)
     echo "release: $preset in $dir"
+    # shellcheck disable=SC2086 # the pattern is a glob on purpose
     rm -f "$dir"/$pattern "$dist"/$pattern
     if ! { cmake --preset "$preset" -B "$dir" -DHWSUMMARY_TESTS=OFF &&
         cmake --build "$dir" -j "$(jobs)" && (cd "$dir" && cpack); } >"$log" 2>&1; then
@@ -50,9 +51,12 @@ for line in "${artifacts[@]}"; do
         exit 1
     fi
     rm -f "$log"
+    # shellcheck disable=SC2206 # the pattern is a glob on purpose
     found=("$dir"/$pattern)
-    [ ${#found[@]} -eq 1 ] && [ -f "${found[0]}" ] ||
-        { echo "release: $preset made no single $pattern in $dir" >&2; exit 1; }
+    if [ ${#found[@]} -ne 1 ] || [ ! -f "${found[0]}" ]; then
+        echo "release: $preset made no single $pattern in $dir" >&2
+        exit 1
+    fi
     cp "${found[0]}" "$dist/"
     made+=("$(basename "${found[0]}")")
 done

@@ -164,7 +164,7 @@ public:
                 }
             }
         }
-        childEvents_ = ready > 0 ? fds_[2].revents : 0;
+        childEvents_ = ready > 0 ? fds_[2].revents : short{0};
         return std::nullopt;
     }
 
@@ -261,7 +261,7 @@ std::optional<child::Failure> captureOutputs(Started& started, child::Run& run) 
     CaptureBuffer errorOutput(scratch, errorSink);
     PosixCapture capture(started.outRead.get(), started.errRead.get(), started.pid, output,
                          errorOutput);
-    const std::optional<child::Failure> failure = child::captureOutputs(capture);
+    std::optional<child::Failure> failure = child::captureOutputs(capture);
     // After a failure the output is dropped at once, as it may be most of the memory there is.
     run.output = failure ? std::string() : std::move(outputSink.text());
     run.errorOutput = std::move(errorSink.text());

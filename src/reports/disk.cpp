@@ -72,7 +72,7 @@ std::string formatDiskLine(std::string_view entries) {
 void reportDisk(StartChannel& ch, std::string& Disk) {
     runReport(ch, diskEmptyLine, [&Disk] {
         Disk += formatDiskEntries(getHardwareHardDiskForPS(false));
-        const std::string line = formatDiskLine(Disk);
+        std::string line = formatDiskLine(Disk);
         // Disk is left as the line shows it, without the final comma.
         Disk.resize(withoutFinalComma(Disk).size());
         return line;

@@ -35,7 +35,8 @@ bool startThreadWithStack(std::unique_ptr<ThreadTask>& task, std::size_t stackBy
     if (error != 0) {
         return false;
     }
-    task.release();
+    // The thread owns the task now.
+    static_cast<void>(task.release());
     return true;
 }
 

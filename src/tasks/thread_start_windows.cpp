@@ -22,7 +22,8 @@ bool startThreadWithStack(std::unique_ptr<ThreadTask>& task, std::size_t stackBy
     if (thread == nullptr) {
         return false;
     }
-    task.release();
+    // The thread owns the task now.
+    static_cast<void>(task.release());
     ::CloseHandle(thread);
     return true;
 }

@@ -189,7 +189,7 @@ std::string nameFromFields(const NameFields& cpu, const NameFields& shared) {
 class PackageNameSets {
 public:
     explicit PackageNameSets(std::size_t packages) : joined_(packages), seen_(packages) {}
-    void add(std::size_t package, std::string name) {
+    void add(std::size_t package, const std::string& name) {
         if (name.empty() || !seen_[package].insert(name).second) {
             return;
         }

@@ -338,6 +338,7 @@ Result<std::vector<PhysicalDisk>> readDisks(const std::string& root) {
 
 std::string diskListing(const std::vector<PhysicalDisk>& disks) {
     std::vector<ListObject> objects;
+    objects.reserve(disks.size());
     for (const PhysicalDisk& disk : disks) {
         objects.push_back({{"MediaType", disk.mediaType},
                            {"FriendlyName", disk.friendlyName},

@@ -50,7 +50,7 @@ std::optional<std::uint64_t> moduleCapacity(std::span<const std::uint8_t> device
     }
     const std::uint16_t size = word(device, sizeOffset);
     constexpr std::uint64_t kb = 1024;
-    constexpr std::uint64_t mb = 1024 * 1024;
+    constexpr std::uint64_t mb = kb * kb;
     if (size == 0 || size == 0xFFFF) {
         return std::nullopt;
     }
@@ -230,6 +230,7 @@ Result<std::vector<MemoryModule>> readMemoryModules(const std::string& root) {
 
 std::string memoryListing(const std::vector<MemoryModule>& modules) {
     std::vector<ListObject> objects;
+    objects.reserve(modules.size());
     for (const MemoryModule& module : modules) {
         // The system properties Windows lists with every WMI object, then the three asked
         // for in its own order.

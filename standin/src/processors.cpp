@@ -30,6 +30,7 @@ Result<std::vector<Processor>> readProcessors(const std::string& root) {
 
 std::string processorListing(const std::vector<Processor>& processors) {
     std::vector<ListObject> objects;
+    objects.reserve(processors.size());
     for (const Processor& processor : processors) {
         objects.push_back({{"Name", processor.name},
                            {"NumberOfCores", std::to_string(processor.cores)},

@@ -173,10 +173,12 @@ TEST(Disks, UsbRaidControllerAndNetworkDisksAreUnspecified) {
     for (const auto& h : hosts) {
         writeScsiDisk(r, h.name, host, 2, h.rotational);
         const std::string name = "host" + std::to_string(host++);
-        fixture::writeFile(r,
-                           "sys/devices/pci0000:00/0000:00:1c.0/0000:02:00.0/" + name +
-                               "/scsi_host/" + name + "/proc_name",
-                           std::string(h.driver) + "\n");
+        std::string path = "sys/devices/pci0000:00/0000:00:1c.0/0000:02:00.0/";
+        path += name;
+        path += "/scsi_host/";
+        path += name;
+        path += "/proc_name";
+        fixture::writeFile(r, path, std::string(h.driver) + "\n");
         expected.push_back(h.expected);
     }
     // A LUN of an iSCSI session (the software initiator's host under platform), and one
@@ -317,8 +319,9 @@ TEST(AtaModel, DecodersTakeOnlyTheModelField) {
     EXPECT_EQ(modelFromAtaInformationPage(otherPage), "");
     EXPECT_EQ(modelFromIdentifyWords(identifyWords("INTEL SSDSC2KB480G8")), "INTEL SSDSC2KB480G8");
     std::string words = identifyWords("INTEL SSDSC2KB480G8");
-    EXPECT_EQ(modelFromIdentifyWords(words.substr(0, 46 * 5)), ""); // ends before word 46
-    words[5 * 30] = 'x';
+    EXPECT_EQ(modelFromIdentifyWords(words.substr(0, std::size_t{46} * 5)),
+              ""); // ends before word 46
+    words[std::size_t{5} * 30] = 'x';
     EXPECT_EQ(modelFromIdentifyWords(words), "");
 }
 

@@ -334,7 +334,8 @@ void writeSmbios(const std::string& root, const std::vector<std::uint8_t>& bytes
     entry[8] = 3;
     entry[10] = 1; // entry point revision
     for (int i = 0; i < 4; ++i) {
-        entry[static_cast<std::size_t>(0x0C + i)] = static_cast<char>(bytes.size() >> (8 * i));
+        entry[0x0C + static_cast<std::size_t>(i)] =
+            static_cast<char>(bytes.size() >> (8U * static_cast<unsigned>(i)));
     }
     writeFile(root, "sys/firmware/dmi/tables/smbios_entry_point", entry);
 }

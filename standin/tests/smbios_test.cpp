@@ -15,7 +15,7 @@ namespace {
 using fixture::MemoryDevice;
 using fixture::Structure;
 
-constexpr std::uint64_t MB = 1024 * 1024;
+constexpr std::uint64_t MB = std::uint64_t{1024} * 1024;
 
 // A module as the test expects it: capacity, Windows type code, speed (0 for none).
 struct Expected {
@@ -26,6 +26,7 @@ struct Expected {
 
 std::vector<Expected> summarise(const std::vector<MemoryModule>& modules) {
     std::vector<Expected> out;
+    out.reserve(modules.size());
     for (const MemoryModule& m : modules) {
         out.push_back({m.capacity, m.memoryType, m.speed.value_or(0)});
     }
@@ -75,8 +76,9 @@ TEST(MemoryModules, SizeWordUnitsAndTheExtendedFields) {
         device(4096, 0x1A, 0), // speed unknown
     })));
     const std::vector<Expected> want = {
-        {8192 * MB, 26, 2400}, {512 * 1024, 24, 1600}, {65536 * MB, 26, 70000},
-        {65536 * MB, 26, 0},   {32767 * MB, 26, 0},    {4096 * MB, 26, 0},
+        {8192 * MB, 26, 2400},   {std::uint64_t{512} * 1024, 24, 1600},
+        {65536 * MB, 26, 70000}, {65536 * MB, 26, 0},
+        {32767 * MB, 26, 0},     {4096 * MB, 26, 0},
     };
     EXPECT_EQ(got, want);
 }

@@ -30,7 +30,11 @@ std::string udevDmiContent(const std::vector<UdevMemoryDevice>& devices, bool sy
     for (std::size_t n = 0; n < devices.size(); ++n) {
         const std::string prefix = "E:MEMORY_DEVICE_" + std::to_string(n) + "_";
         for (const auto& [key, value] : devices[n].properties) {
-            out += prefix + key + "=" + value + "\n";
+            out += prefix;
+            out += key;
+            out += '=';
+            out += value;
+            out += '\n';
         }
     }
     out += "G:systemd\nQ:systemd\nV:1\n";

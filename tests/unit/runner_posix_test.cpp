@@ -102,7 +102,7 @@ TEST_F(RunnerTest, FailuresGiveEmptyOutputAndAnError) {
         EXPECT_NE(r.err, "") << c.name;
     }
     const RunResult status = runProgram(script("fail3", "echo why >&2; exit 3\n"), {});
-    EXPECT_NE(status.err.find("3"), std::string::npos);
+    EXPECT_NE(status.err.find('3'), std::string::npos);
     EXPECT_NE(status.err.find("why"), std::string::npos) << "error output travels as detail";
 
     const RunResult missing = runProgram((dir_ / "nothing").string(), {});
