@@ -46,9 +46,19 @@ HWSUMMARY_STANDIN_ROOT='$machine' exec qemu-aarch64-static '$private/powershell'
 EOF
 chmod 755 "$scratch/bin/powershell"
 
-out=$(cd / && PATH="$scratch/bin:/usr/bin:/bin" four_lines qemu-aarch64-static "$private/hwsummary")
-printf '%s\n' "$out"
-check_four_lines "$out" || fail "the arm64 tool did not print the banner and three lines"
+# qemu-user now and then hangs a process that a threaded program forks (about one run in 150
+# here): the child stops inside qemu before it runs the stand-in, so that query never ends and
+# its line never comes. That is qemu's, not the tool's: the hung child is killed and the run
+# made once more, at most three times in all, each retry said in the log.
+for attempt in 1 2 3; do
+    out=$(cd / && PATH="$scratch/bin:/usr/bin:/bin" FOUR_LINES_WAIT=30 \
+        four_lines qemu-aarch64-static "$private/hwsummary")
+    printf '%s\n' "$out"
+    check_four_lines "$out" && break
+    pkill -KILL -f "qemu-aarch64-static $private/" || true
+    [ "$attempt" -lt 3 ] || fail "the arm64 tool did not print the banner and three lines"
+    echo "== arm64: a line did not come under qemu-user (a forked child hung there); once more"
+done
 for line in "CPU:1 * ARM Cortex-A510 + ARM Cortex-A715 + ARM Cortex-A710 + ARM Cortex-X3 8核 8线程" \
     "Memory:8GB 3200Mhz DDR4,8GB 3200Mhz DDR4" "Disk:476GB SSD"; do
     grep -qxF "$line" <<<"$out" || fail "no line \"$line\""

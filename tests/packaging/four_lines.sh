@@ -1,12 +1,13 @@
 # shellcheck shell=bash
 # four_lines CMD...: runs CMD as a person does: reads its first four lines (the banner and the
 # three summary lines, in whatever order), then presses Enter twice. Prints the lines read.
+# Each line is waited for FOUR_LINES_WAIT seconds at most (300 unless set).
 four_lines() {
     local out="" line
     coproc FOUR_LINES { "$@"; }
     local pid=$FOUR_LINES_PID from=${FOUR_LINES[0]} to=${FOUR_LINES[1]}
     for _ in 1 2 3 4; do
-        IFS= read -r -t 300 line <&"$from" || break
+        IFS= read -r -t "${FOUR_LINES_WAIT:-300}" line <&"$from" || break
         out+="$line"$'\n'
     done
     printf '\n\n' 1>&"$to" 2>/dev/null || true
