@@ -2,6 +2,8 @@
 # Builds every release artifact into one folder (default: dist/) with SHA256SUMS over them.
 # Each artifact comes from its own configure preset, built in its own folder under
 # HWSUMMARY_RELEASE_BUILD (default: build/release), without the tests, and packaged by cpack.
+# With HWSUMMARY_RELEASE_BUILT=1 nothing is built: each artifact is taken as cpack left it in its
+# preset's own build folder (build/PRESET), as the test command's stages have just made them.
 # The bytes depend on the commit alone (docs/packaging.md, "Reproducible builds"):
 # SOURCE_DATE_EPOCH is taken from the environment, else the last commit's time.
 #
@@ -33,12 +35,10 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ] && git rev-parse --show-toplevel >/dev/null 2
 fi
 echo "release: SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-(unset: the fixed date of cmake/package.cmake)}"
 
-mkdir -p "$dist"
-rm -f "$dist/SHA256SUMS"
-made=()
-for line in "${artifacts[@]}"; do
-    read -r preset pattern <<<"$line"
-    dir=$build_root/$preset
+# build_artifact PRESET PATTERN DIR: configures PRESET in DIR without the tests, builds it and
+# runs cpack there, its output kept back unless it fails.
+build_artifact() {
+    local preset=$1 pattern=$2 dir=$3 log
     log=$(mktemp)
     echo "release: $preset in $dir"
     # shellcheck disable=SC2086 # the pattern is a glob on purpose
@@ -51,6 +51,19 @@ for line in "${artifacts[@]}"; do
         exit 1
     fi
     rm -f "$log"
+}
+
+mkdir -p "$dist"
+rm -f "$dist/SHA256SUMS"
+made=()
+for line in "${artifacts[@]}"; do
+    read -r preset pattern <<<"$line"
+    if [ "${HWSUMMARY_RELEASE_BUILT:-}" = 1 ]; then
+        dir=build/$preset
+    else
+        dir=$build_root/$preset
+        build_artifact "$preset" "$pattern" "$dir"
+    fi
     # shellcheck disable=SC2206 # the pattern is a glob on purpose
     found=("$dir"/$pattern)
     if [ ${#found[@]} -ne 1 ] || [ ! -f "${found[0]}" ]; then

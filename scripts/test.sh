@@ -97,10 +97,10 @@ need_packages g++-aarch64-linux-gnu qemu-user-static googletest
 bash tests/packaging/deb_test.sh deb-arm64 arm64
 bash tests/packaging/arm64_test.sh
 
-# == reproducible: scripts/release.sh twice, here and from a copy of the tree elsewhere; the
-# two SHA256SUMS must be the same.
+# == reproducible: the packages the stages above made, and scripts/release.sh from a copy of
+# the tree elsewhere, from scratch; the two SHA256SUMS must be the same.
 echo "== reproducible"
-bash tests/packaging/reproducible_test.sh
+bash tests/packaging/reproducible_test.sh --built
 
 # == bench: the micro-benchmarks are built, not run, so they keep compiling; timing is
 # scripts/bench.sh's job, never the test suite's.

@@ -3,8 +3,10 @@
 # once here (build/repro-a, kept, so an incremental build is compared too) and once from a
 # copy of the source tree in another folder, built from scratch there, with another umask and
 # time zone. Fails unless the two SHA256SUMS are the same; the two folders are kept then.
+# With --built the side here is not built again: it is the packages that the test command's
+# stages have just made in each preset's own build folder (the Windows ones with their tests).
 #
-#   bash tests/packaging/reproducible_test.sh        (from the top of the source tree)
+#   bash tests/packaging/reproducible_test.sh [--built]   (from the top of the source tree)
 set -euo pipefail
 . scripts/lib.sh
 
@@ -28,7 +30,9 @@ fi
 
 a=build/repro-a
 b=$scratch/build-b
-HWSUMMARY_RELEASE_BUILD=$a bash scripts/release.sh "$a/dist" >/dev/null
+built=
+[ "${1:-}" != --built ] || built=1
+HWSUMMARY_RELEASE_BUILT=$built HWSUMMARY_RELEASE_BUILD=$a bash scripts/release.sh "$a/dist" >/dev/null
 (cd "$copy" && umask 0002 && TZ=Asia/Shanghai HWSUMMARY_RELEASE_BUILD=$b \
     bash scripts/release.sh "$b/dist" >/dev/null)
 
