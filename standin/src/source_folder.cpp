@@ -169,24 +169,24 @@ SourceResult<std::string> readAll(int fd, std::size_t limit, bool shortLineEnds)
 
 } // namespace
 
-SourceResult<std::string> SourceFolder::readText(const std::string& relative,
-                                                 std::size_t limit) const {
+SourceResult<std::string> SourceFolder::readWhole(const std::string& relative, std::size_t limit,
+                                                  bool attribute) const {
     SourceError error;
     const int fd = openSource(relative, error);
     if (fd < 0) {
         return fail(error);
     }
-    return readAll(fd, limit, false);
+    return readAll(fd, limit, attribute);
+}
+
+SourceResult<std::string> SourceFolder::readText(const std::string& relative,
+                                                 std::size_t limit) const {
+    return readWhole(relative, limit, false);
 }
 
 SourceResult<std::string> SourceFolder::readAttribute(const std::string& relative,
                                                       std::size_t limit) const {
-    SourceError error;
-    const int fd = openSource(relative, error);
-    if (fd < 0) {
-        return fail(error);
-    }
-    return readAll(fd, limit, true);
+    return readWhole(relative, limit, true);
 }
 
 std::string SourceFolder::readValue(const std::string& relative) const {

@@ -131,6 +131,10 @@ public:
 private:
     // A descriptor of the source, or -1 with error set.
     int openSource(const std::string& relative, SourceError& error) const;
+    // The whole source, at most limit bytes; an attribute's read may stop at a short read that
+    // ends a line (the kernel serves it in one piece).
+    SourceResult<std::string> readWhole(const std::string& relative, std::size_t limit,
+                                        bool attribute) const;
 
     int fd_;
     int openErrno_ = 0;
