@@ -1,11 +1,8 @@
 # The Windows tests of a cross build: GoogleTest built from source with the same compilers, and
 # every test program run under Wine. A preset may name the Wine program (HWSUMMARY_WINE); else
-# a 64-bit build takes wine64 and a 32-bit one Wine's 32-bit loader, wine (package wine32).
-if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-  set(hwsummary_wine_names wine)
-else()
-  set(hwsummary_wine_names wine64)
-endif()
+# wine64, for 32-bit builds too: a 64-bit prefix runs 32-bit programs once Wine's 32-bit half
+# (package wine32) is there.
+set(hwsummary_wine_names wine64)
 find_program(HWSUMMARY_WINE NAMES ${hwsummary_wine_names} PATHS /usr/lib/wine NO_DEFAULT_PATH)
 find_program(HWSUMMARY_WINE NAMES ${hwsummary_wine_names} wine)
 set(HWSUMMARY_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources, built for Windows")
