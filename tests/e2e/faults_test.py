@@ -326,13 +326,19 @@ class HostileEnvironment(FaultTable):
 
     @unittest.skipIf(SANITIZED, "descriptor limit")
     def test_a_query_that_never_ends_holds_no_other_short_of_descriptors(self):
-        # Under 9 descriptors the query that starts first holds what each other query needs to
-        # start, and (as every query here) never ends; the other two wait for it 2 s at most,
-        # try again and fail their own lines.
+        # Under 9 descriptors one or two queries can start a child, and (as every query here)
+        # it never ends; which ones, and how many, varies with timing. A query that cannot start
+        # waits for them 2 s at most, tries again and fails its own line, so at least one empty
+        # line comes (before, none ever came), and two Enters still end the tool.
         for query in QUERIES:
             self.double.set(query, "hang", "")
-        lines = self.lines_then_end(self.start(preexec=limited(nofile=9)), 2)
-        self.assertEqual(len(set(lines) & set(EMPTY.values())), 2, lines)
+        session = self.start(preexec=limited(nofile=9))
+        lines = session.read_lines(2)
+        run = session.finish(b"\n\n", timeout=10)
+        self.assertEqual((run.status, run.stderr), (0, b""), lines)
+        self.assertEqual(lines[0], BANNER)
+        shown = lines[1:] + run.rest.decode().splitlines()
+        self.assertTrue(shown and set(shown) <= set(EMPTY.values()), shown)
 
     def padded_to_the_argument_limit(self) -> dict:
         """The environment padded to the largest size with which the tool itself still starts;
