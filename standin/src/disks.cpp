@@ -68,8 +68,8 @@ bool isNumbered(std::string_view name, std::string_view prefix) {
 // What readDisks knows of one entry of /sys/block before it reads the device's attributes.
 struct BlockEntry {
     std::string name;
-    std::string entry;      // root/sys/block/name
-    std::string devicePath; // the folder the entry links to
+    std::string entry;      // sys/block/name
+    std::string devicePath; // the folder the entry links to, below the root
     std::string deviceLink; // the folder its device link leads to; "" without one
 
     // Whether the device path or the device link's path holds `part`.
@@ -192,25 +192,25 @@ bool onRaidController(const SourceFolder& blocks, const std::string& scsiDevice)
            std::end(raidDrivers);
 }
 
-BlockEntry blockEntry(const std::string& blockFolder, const std::string& name) {
-    BlockEntry block{name, blockFolder + "/" + name, "", ""};
-    block.devicePath = resolveLink(block.entry);
+BlockEntry blockEntry(const SourceFolder& root, const std::string& name) {
+    BlockEntry block{name, "sys/block/" + name, "", ""};
+    block.devicePath = root.linkTarget(block.entry);
     if (block.devicePath.empty()) {
         block.devicePath = block.entry;
     }
     // Read through the resolved folder: the link is relative to it, not to /sys/block.
-    block.deviceLink = resolveLink(block.devicePath + "/device");
+    block.deviceLink = root.linkTarget(block.devicePath + "/device");
     return block;
 }
 
 // Whether a block device is a disk that hardware backs and hwsummary lists.
-bool isPhysicalDisk(const SourceFolder& blocks, const BlockEntry& block, const std::string& root) {
+bool isPhysicalDisk(const SourceFolder& blocks, const BlockEntry& block) {
     if (!isKernelDiskName(block.name) || excludedByName(block.name)) {
         return false;
     }
     // The kernel's own devices live under devices/virtual. NVMe namespaces that native
     // multipath gathers under an NVMe subsystem live there too, but they are disks.
-    if ((block.devicePath + "/").starts_with(root + "sys/devices/virtual/") &&
+    if ((block.devicePath + "/").starts_with("sys/devices/virtual/") &&
         !(block.name.starts_with("nvme") &&
           block.devicePath.find("/nvme-subsystem/") != std::string::npos)) {
         return false;
@@ -235,7 +235,7 @@ std::uint64_t diskBytes(const SourceFolder& blocks, const BlockEntry& block) {
     return sectors * 512;
 }
 
-std::string mediaType(const SourceFolder& blocks, const BlockEntry& block, const std::string& root,
+std::string mediaType(const SourceFolder& root, const SourceFolder& blocks, const BlockEntry& block,
                       std::string_view vendor, std::string_view model) {
     if (block.name.starts_with("nvme")) {
         return "SSD";
@@ -244,16 +244,16 @@ std::string mediaType(const SourceFolder& blocks, const BlockEntry& block, const
     // USB drive (Linux never asks it and leaves the flag at 1), and a volume of a RAID
     // controller or of a storage array on the network (the flag is the controller's answer).
     if (isVirtualDisk(block, vendor, model) ||
-        underUsbOrStorageNetwork(block.devicePath, root + "sys/devices/") ||
-        onRaidController(blocks, block.deviceLink)) {
+        underUsbOrStorageNetwork(block.devicePath, "sys/devices/") ||
+        onRaidController(root, block.deviceLink)) {
         return "Unspecified";
     }
     const std::string rotational = blocks.readValue(block.name + "/queue/rotational");
     return rotational == "0" ? "SSD" : rotational == "1" ? "HDD" : "Unspecified";
 }
 
-PhysicalDisk describeDisk(const SourceFolder& blocks, const BlockEntry& block,
-                          const std::string& root, std::uint64_t size) {
+PhysicalDisk describeDisk(const SourceFolder& root, const SourceFolder& blocks,
+                          const BlockEntry& block, std::uint64_t size) {
     PhysicalDisk disk;
     disk.kernelName = block.name;
     disk.size = size;
@@ -261,7 +261,7 @@ PhysicalDisk describeDisk(const SourceFolder& blocks, const BlockEntry& block,
     std::string model = blocks.readValue(block.name + "/device/model");
     if (!model.empty() && !block.deviceLink.empty()) {
         // A SATA drive's model cut to 16 characters: its whole model where the kernel has it.
-        std::string full = fullAtaModel(blocks, block.deviceLink, model);
+        std::string full = fullAtaModel(root, block.deviceLink, model);
         if (!full.empty()) {
             model = std::move(full);
         }
@@ -269,7 +269,7 @@ PhysicalDisk describeDisk(const SourceFolder& blocks, const BlockEntry& block,
         model = blocks.readValue(block.name + "/device/name"); // SD cards and eMMC chips
     }
     disk.friendlyName = friendlyName(block, vendor, model);
-    disk.mediaType = mediaType(blocks, block, root, vendor, model);
+    disk.mediaType = mediaType(root, blocks, block, vendor, model);
     return disk;
 }
 
@@ -314,23 +314,23 @@ bool naturalLess(const std::string& a, const std::string& b) {
     return a.size() - i < b.size() - j;
 }
 
-Result<std::vector<PhysicalDisk>> readDisks(const std::string& root) {
-    const SourceFolder blocks(root + "sys/block");
+Result<std::vector<PhysicalDisk>> readDisks(const SourceFolder& root) {
+    const SourceFolder blocks(root, "sys/block");
     SourceResult<std::vector<std::string>> names = blocks.list();
     if (!names) {
-        return fail("cannot read the block devices in " + root +
+        return fail("cannot read the block devices in " + root.path() +
                     "sys/block: " + names.error().text());
     }
     std::sort(names->begin(), names->end(), naturalLess);
     std::vector<PhysicalDisk> disks;
     for (const std::string& name : *names) {
-        const BlockEntry block = blockEntry(root + "sys/block", name);
-        if (!isPhysicalDisk(blocks, block, root)) {
+        const BlockEntry block = blockEntry(root, name);
+        if (!isPhysicalDisk(blocks, block)) {
             continue;
         }
         const std::uint64_t size = diskBytes(blocks, block);
         if (size != 0) {
-            disks.push_back(describeDisk(blocks, block, root, size));
+            disks.push_back(describeDisk(root, blocks, block, size));
         }
     }
     return disks;

@@ -199,15 +199,14 @@ std::string unreadableError(const std::string& tablePath, const SourceError& tab
 
 } // namespace
 
-Result<std::vector<MemoryModule>> readMemoryModules(const std::string& root) {
-    const SourceFolder tables(root + "sys/firmware/dmi/tables/");
+Result<std::vector<MemoryModule>> readMemoryModules(const SourceFolder& root) {
+    const SourceFolder tables(root, "sys/firmware/dmi/tables/");
     const SourceResult<std::string> table = tables.readText("DMI");
     if (table) {
         return tableModules(*table, tables);
     }
     // Only root may read the table; udev keeps what it holds for everyone.
-    const std::string databasePath = udevDmiDatabase(root);
-    const SourceResult<std::string> database = SourceFolder().readText(databasePath);
+    const SourceResult<std::string> database = root.readText(udevDmiDatabase);
     if (database) {
         if (std::optional<std::vector<MemoryModule>> modules = parseUdevMemoryModules(*database)) {
             return std::move(*modules);
@@ -224,7 +223,7 @@ Result<std::vector<MemoryModule>> readMemoryModules(const std::string& root) {
         return std::vector<MemoryModule>{};
     }
     return fail(
-        unreadableError(tables.path() + "DMI", table.error(), databasePath,
+        unreadableError(tables.path() + "DMI", table.error(), root.path() + udevDmiDatabase,
                         database ? std::nullopt : std::optional<SourceError>(database.error())));
 }
 

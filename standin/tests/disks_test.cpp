@@ -14,7 +14,7 @@ namespace {
 
 // "name|MediaType|FriendlyName|size" of each disk found under root, in order.
 std::vector<std::string> diskRows(const std::string& root) {
-    const Result<std::vector<PhysicalDisk>> result = readDisks(root);
+    const Result<std::vector<PhysicalDisk>> result = readDisks(SourceFolder(root));
     EXPECT_TRUE(result.ok()) << result.error();
     if (!result) {
         return {};
@@ -122,7 +122,7 @@ TEST(Disks, KernelNamesOfFloppiesAndOpticalDrivesAndNamesNoKernelGives) {
         }
     }
     std::vector<std::string> listed;
-    for (const PhysicalDisk& disk : readDisks(root.path()).value()) {
+    for (const PhysicalDisk& disk : readDisks(SourceFolder(root.path())).value()) {
         listed.push_back(disk.kernelName);
     }
     std::sort(expected.begin(), expected.end(), naturalLess);
@@ -327,9 +327,9 @@ TEST(AtaModel, DecodersTakeOnlyTheModelField) {
 
 TEST(Disks, NoBlockFolderIsAnError) {
     fixture::TempFolder root;
-    EXPECT_FALSE(readDisks(root.path()).ok());
+    EXPECT_FALSE(readDisks(SourceFolder(root.path())).ok());
     fixture::writeFile(root.path(), "sys/block/.keep", "");
-    const Result<std::vector<PhysicalDisk>> empty = readDisks(root.path());
+    const Result<std::vector<PhysicalDisk>> empty = readDisks(SourceFolder(root.path()));
     ASSERT_TRUE(empty.ok()) << empty.error();
     EXPECT_TRUE(empty->empty());
 }

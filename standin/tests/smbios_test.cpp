@@ -178,7 +178,7 @@ TEST(MemoryModules, EntryPointBoundsTheTable) {
     two.insert(two.end(), second.begin(), second.end());
     fixture::writeFile(root.path(), "sys/firmware/dmi/tables/DMI",
                        std::string(two.begin(), two.end()));
-    const Result<std::vector<MemoryModule>> result = readMemoryModules(root.path());
+    const Result<std::vector<MemoryModule>> result = readMemoryModules(SourceFolder(root.path()));
     ASSERT_TRUE(result.ok()) << result.error();
     EXPECT_EQ(summarise(*result), (std::vector<Expected>{{1024 * MB, 26, 2400}}));
 }
@@ -193,7 +193,8 @@ TEST(MemoryModules, ATableItMayNotReadIsAClearError) {
     ASSERT_EQ(::chmod(table.c_str(), ::geteuid() == 0 ? 0400 : 0), 0);
     ASSERT_EQ(::chmod(root.path().c_str(), 0755), 0); // others may look in, as in /sys
     auto check = [&] {
-        const Result<std::vector<MemoryModule>> result = readMemoryModules(root.path());
+        const Result<std::vector<MemoryModule>> result =
+            readMemoryModules(SourceFolder(root.path()));
         return !result.ok() && result.error().find("root") != std::string::npos &&
                result.error().find("Permission denied") != std::string::npos;
     };

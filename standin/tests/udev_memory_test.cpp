@@ -89,7 +89,7 @@ TEST(UdevMemory, SameModulesInTheSameOrderAsTheTable) {
 
     fixture::TempFolder root; // udev's copy alone: no table
     fixture::writeUdevDmi(root.path(), decoded);
-    const Result<std::vector<MemoryModule>> udev = readMemoryModules(root.path());
+    const Result<std::vector<MemoryModule>> udev = readMemoryModules(SourceFolder(root.path()));
     ASSERT_TRUE(udev.ok()) << udev.error();
     EXPECT_EQ(summarise(*udev), table);
 }
