@@ -22,6 +22,7 @@ struct PhysicalDisk {
 // partitions of eMMC chips, not paths hidden behind an NVMe multipath device, not drives
 // without a medium or with a size no 64 bits hold, and no name the kernel would not give
 // (one with a control character). In natural order of their names (sda, ..., sdz, sdaa).
+// Each device's facts are read once (block_facts.h), then judged by disk_rules.h.
 Result<std::vector<PhysicalDisk>> readDisks(const SourceFolder& root);
 
 // Compares kernel device names the way the kernel numbers them: digit runs by value, letter
