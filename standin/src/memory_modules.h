@@ -3,13 +3,13 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "memory_module.h"
 #include "result.h"
+#include "smbios_table.h"
 #include "source_folder.h"
 
 namespace hwsummary::standin {
@@ -17,13 +17,9 @@ namespace hwsummary::standin {
 // The populated Memory Devices (type 17) of an SMBIOS structure table that are memory
 // modules, in table order: not ROM or Flash chips, nor devices of a Physical Memory Array
 // (type 16) whose Use names another purpose than system memory (video, flash, non-volatile
-// RAM, cache). A structure whose formatted part or string set runs past the table ends the
-// walk, as does the end-of-table structure (type 127).
-std::vector<MemoryModule> parseMemoryModules(std::span<const std::uint8_t> table);
-
-// The length of the structure table an SMBIOS entry point announces (the maximum length
-// for a 64-bit entry point); none when the entry point is not one.
-std::optional<std::uint64_t> tableLengthFromEntryPoint(std::span<const std::uint8_t> entry);
+// RAM, cache). The table is walked as smbiosStructures (smbios_table.h) walks it; a table
+// past its bound of structures is an error.
+Result<std::vector<MemoryModule>> parseMemoryModules(std::span<const std::uint8_t> table);
 
 // Reads sys/firmware/dmi/tables/DMI below the root folder, bounded by smbios_entry_point
 // beside it. Where the table cannot be read (it is root's alone), the same modules come from
