@@ -41,12 +41,18 @@ void writeScsiDisk(const std::string& root, const std::string& name, unsigned ho
                                      false, "SEAGATE", "ST1200MM0009", "0"});
 }
 
+// Puts the device `name` below its device folder (relative to sys/devices), as the kernel
+// lays out most block devices: .../device/block/name.
+void place(BlockFacts& facts, const std::string& name, const std::string& deviceFolder) {
+    facts.name = name;
+    facts.deviceLink = "sys/devices/" + deviceFolder;
+    facts.devicePath = facts.deviceLink + "/block/" + name;
+}
+
 // The facts of a SCSI disk on a PCI host adapter, as readBlockFacts gives them.
 BlockFacts scsiFacts(const std::string& name) {
     BlockFacts facts;
-    facts.name = name;
-    facts.deviceLink = "sys/devices/pci0000:00/0000:00:1c.0/0000:02:00.0/host0/target0:0:0/0:0:0:0";
-    facts.devicePath = facts.deviceLink + "/block/" + name;
+    place(facts, name, "pci0000:00/0000:00:1c.0/0000:02:00.0/host0/target0:0:0/0:0:0:0");
     facts.vendor = "SEAGATE";
     facts.model = "ST1200MM0009";
     facts.sectors = 2;
@@ -126,27 +132,21 @@ TEST(DiskRules, RowsOfFacts) {
          "SSD|ST1200MM0009|1024"},
         {"a virtio disk",
          [](BlockFacts& f) {
-             f.name = "vda";
-             f.deviceLink = "sys/devices/pci0000:00/0000:00:02.0/virtio1";
-             f.devicePath = f.deviceLink + "/block/vda";
+             place(f, "vda", "pci0000:00/0000:00:02.0/virtio1");
              f.vendor = "0x1af4";
              f.model = "";
          },
          "Unspecified|VirtIO Block Device|1024"},
         {"a Xen disk",
          [](BlockFacts& f) {
-             f.name = "xvda";
-             f.deviceLink = "sys/devices/vbd-51712";
-             f.devicePath = f.deviceLink + "/block/xvda";
+             place(f, "xvda", "vbd-51712");
              f.vendor = "";
              f.model = "";
          },
          "Unspecified|Xen Virtual Block Device|1024"},
         {"a USB drive",
          [](BlockFacts& f) {
-             f.deviceLink = "sys/devices/pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/"
-                            "target6:0:0/6:0:0:0";
-             f.devicePath = f.deviceLink + "/block/sdq";
+             place(f, "sdq", "pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/target6:0:0/6:0:0:0");
              f.rotational = "0";
          },
          "Unspecified|SEAGATE ST1200MM0009|1024"},
