@@ -24,8 +24,8 @@ Result<std::vector<MemoryModule>> parseMemoryModules(std::span<const std::uint8_
 // Reads sys/firmware/dmi/tables/DMI below the root folder, bounded by smbios_entry_point
 // beside it. Where the table cannot be read (it is root's alone), the same modules come from
 // udev's database below the root folder (memory_udev.h). No table and no copy (many virtual
-// machines) give no modules; a table that cannot be read and no copy give an error that says what
-// would help.
+// machines) give no modules; a table that cannot be read and no copy give an error that says
+// what would help, and a table past the bound of structures an error that says so.
 Result<std::vector<MemoryModule>> readMemoryModules(const SourceFolder& root);
 
 std::string memoryListing(const std::vector<MemoryModule>& modules);
