@@ -27,8 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(*length <= 0xFFFFFFFFu);
     }
 
-    const std::vector<standin::MemoryModule> modules = standin::parseMemoryModules(bytes);
-    // Every structure takes a 4-byte header and the two zero bytes that end its strings.
+    const hwsummary::standin::Result<std::vector<standin::MemoryModule>> parsed =
+        standin::parseMemoryModules(bytes);
+    // Every structure takes a 4-byte header and the two zero bytes that end its strings: a
+    // table past the bound of structures is at least that many times six bytes.
+    if (!parsed) {
+        check(size / 6 > standin::maxSmbiosStructures);
+        return 0;
+    }
+    const std::vector<standin::MemoryModule>& modules = *parsed;
     check(modules.size() <= size / 6);
     for (const standin::MemoryModule& m : modules) {
         check(m.capacity > 0);

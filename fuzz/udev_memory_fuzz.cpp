@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fuzz_model.h"
+#include "memory_modules.h"
 #include "memory_udev.h"
 #include "reports/memory.h"
 

@@ -1,9 +1,12 @@
 #include "answer.h"
 
+#include <new>
+
 #include "disks.h"
 #include "memory_modules.h"
 #include "powershell/commands.h"
 #include "processors.h"
+#include "source_folder.h"
 #include "sources.h"
 
 namespace hwsummary::standin {
@@ -21,15 +24,15 @@ template <typename T> Answer listed(Result<T> read, std::string (*listing)(const
 // Each command text the stand-in answers, and how.
 struct Query {
     std::string_view command;
-    Answer (*answer)(const std::string& root);
+    Answer (*answer)(const SourceFolder& root);
 };
 
 constexpr Query queries[] = {
     {cpuCommand,
-     [](const std::string& root) { return listed(readProcessors(root), processorListing); }},
+     [](const SourceFolder& root) { return listed(readProcessors(root), processorListing); }},
     {memoryCommand,
-     [](const std::string& root) { return listed(readMemoryModules(root), memoryListing); }},
-    {diskCommand, [](const std::string& root) { return listed(readDisks(root), diskListing); }},
+     [](const SourceFolder& root) { return listed(readMemoryModules(root), memoryListing); }},
+    {diskCommand, [](const SourceFolder& root) { return listed(readDisks(root), diskListing); }},
 };
 
 } // namespace
@@ -37,7 +40,15 @@ constexpr Query queries[] = {
 Answer answerCommand(std::string_view command) {
     for (const Query& query : queries) {
         if (command == query.command) {
-            return query.answer(sourceRoot());
+            // The root opened once; every reader reads below it. Memory that runs out (a
+            // source at its size limit under a tight address space) fails the query with its
+            // line rather than ending the stand-in by an exception.
+            try {
+                const SourceFolder root(sourceRoot());
+                return query.answer(root);
+            } catch (const std::bad_alloc&) {
+                return fail("not enough memory to answer the query");
+            }
         }
     }
     return fail("unsupported command text; this stand-in answers only the three hwsummary "

@@ -12,7 +12,8 @@ namespace hwsummary::standin {
 using Answer = Result<std::string>;
 
 // Answers one of the three command texts, byte for byte, from the sources under
-// sourceRoot(). Any other text is an error.
+// sourceRoot(), opened once. Any other text is an error, and so is a query that runs out of
+// memory.
 Answer answerCommand(std::string_view command);
 
 } // namespace hwsummary::standin

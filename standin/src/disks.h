@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "result.h"
+#include "source_folder.h"
 
 namespace hwsummary::standin {
 
@@ -16,12 +17,13 @@ struct PhysicalDisk {
     std::uint64_t size = 0; // bytes
 };
 
-// The block devices under root/sys/block that hardware backs: not the kernel's own virtual
-// devices (loop, ram, zram, device-mapper, md), not optical or floppy drives, not the boot
-// partitions of eMMC chips, not paths hidden behind an NVMe multipath device, not drives
-// without a medium or with a size no 64 bits hold, and no name the kernel would not give
-// (one with a control character). In natural order of their names (sda, ..., sdz, sdaa).
-Result<std::vector<PhysicalDisk>> readDisks(const std::string& root);
+// The block devices in the root folder's sys/block that hardware backs: not the kernel's
+// own virtual devices (loop, ram, zram, device-mapper, md), not optical or floppy drives, not
+// the boot partitions of eMMC chips, not paths hidden behind an NVMe multipath device, not
+// drives without a medium or with a size no 64 bits hold, and no name the kernel would not
+// give (one with a control character). In natural order of their names (sda, ..., sdz, sdaa).
+// Each device's facts are read once (block_facts.h), then judged by disk_rules.h.
+Result<std::vector<PhysicalDisk>> readDisks(const SourceFolder& root);
 
 // Compares kernel device names the way the kernel numbers them: digit runs by value, letter
 // runs by their first letter, then by length (sdz before sdaa, nvme before sda).

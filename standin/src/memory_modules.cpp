@@ -7,169 +7,136 @@
 #include "listing.h"
 #include "memory_types.h"
 #include "memory_udev.h"
+#include "smbios_table.h"
 #include "source_folder.h"
-#include "sources.h"
 
 namespace hwsummary::standin {
 
 namespace {
 
-constexpr std::uint8_t memoryArrayType = 16;
-constexpr std::uint8_t memoryDeviceType = 17;
-constexpr std::uint8_t endOfTableType = 127;
+// The structures' fields by their offsets in the DMTF SMBIOS reference. A field a structure is
+// too short to hold is unknown.
+constexpr std::uint8_t physicalMemoryArrayType = 16;
+namespace physical_memory_array {
+constexpr std::size_t use = 0x05; // BYTE: what the array's devices are for
+} // namespace physical_memory_array
 
-// Offsets within a Physical Memory Array structure: what its devices are used for.
-constexpr std::size_t arrayUseOffset = 0x05;
+constexpr std::uint8_t memoryDeviceType = 17;
+namespace memory_device {
+constexpr std::size_t physicalMemoryArrayHandle = 0x04; // WORD
+constexpr std::size_t size = 0x0C;                      // WORD: MB, or KB with bit 15
+constexpr std::size_t memoryType = 0x12;                // BYTE
+constexpr std::size_t speed = 0x15;                     // WORD, MT/s (2.3 on)
+constexpr std::size_t extendedSize = 0x1C;              // DWORD, MB (2.7 on)
+constexpr std::size_t extendedSpeed = 0x54;             // DWORD, MT/s (3.3 on)
+} // namespace memory_device
+
 // The Use values that name another purpose than system memory: video memory, flash memory,
 // non-volatile RAM, cache memory. "Other" and "Unknown" (and values out of the reference's
 // range) tell nothing, so the devices of such arrays stay modules.
 constexpr std::uint8_t firstOtherUse = 0x04;
 constexpr std::uint8_t lastOtherUse = 0x07;
 
-// Offsets within a Memory Device structure.
-constexpr std::size_t arrayHandleOffset = 0x04;
-constexpr std::size_t sizeOffset = 0x0C;
-constexpr std::size_t memoryTypeOffset = 0x12;
-constexpr std::size_t speedOffset = 0x15;
-constexpr std::size_t extendedSizeOffset = 0x1C;
-constexpr std::size_t extendedSpeedOffset = 0x54;
-
-std::uint16_t word(std::span<const std::uint8_t> bytes, std::size_t at) {
-    return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
-}
-
-std::uint32_t dword(std::span<const std::uint8_t> bytes, std::size_t at) {
-    return static_cast<std::uint32_t>(word(bytes, at)) |
-           (static_cast<std::uint32_t>(word(bytes, at + 2)) << 16);
-}
-
 // The module's size in bytes; none when the slot is empty or the size unknown.
-std::optional<std::uint64_t> moduleCapacity(std::span<const std::uint8_t> device) {
-    if (device.size() < sizeOffset + 2) {
-        return std::nullopt;
-    }
-    const std::uint16_t size = word(device, sizeOffset);
+std::optional<std::uint64_t> moduleCapacity(const SmbiosStructure& device) {
+    const std::optional<std::uint16_t> size = device.word(memory_device::size);
     constexpr std::uint64_t kb = 1024;
     constexpr std::uint64_t mb = kb * kb;
-    if (size == 0 || size == 0xFFFF) {
+    if (!size || *size == 0 || *size == 0xFFFF) {
         return std::nullopt;
     }
-    if (size == 0x7FFF && device.size() >= extendedSizeOffset + 4) {
+    if (const std::optional<std::uint32_t> extended = device.dword(memory_device::extendedSize);
+        *size == 0x7FFF && extended) {
         // 32 GB or more: the extended size, in MB, in bits 0 to 30.
-        const std::uint32_t extended = dword(device, extendedSizeOffset) & 0x7FFFFFFFu;
-        if (extended == 0) {
+        if ((*extended & 0x7FFFFFFFu) == 0) {
             return std::nullopt;
         }
-        return extended * mb;
+        return (*extended & 0x7FFFFFFFu) * mb;
     }
     // Bit 15 set: the size is in KB, else in MB. Zero KB is an empty slot too.
-    if (size == 0x8000) {
+    if (*size == 0x8000) {
         return std::nullopt;
     }
-    return (size & 0x8000) ? (size & 0x7FFFu) * kb : size * mb;
+    return (*size & 0x8000) ? (*size & 0x7FFFu) * kb : *size * mb;
 }
 
-std::optional<std::uint32_t> moduleSpeed(std::span<const std::uint8_t> device) {
-    if (device.size() < speedOffset + 2) {
+std::optional<std::uint32_t> moduleSpeed(const SmbiosStructure& device) {
+    const std::optional<std::uint16_t> speed = device.word(memory_device::speed);
+    if (!speed || *speed == 0) {
         return std::nullopt;
     }
-    const std::uint16_t speed = word(device, speedOffset);
-    if (speed == 0) {
-        return std::nullopt;
-    }
-    if (speed != 0xFFFF) {
-        return speed;
+    if (*speed != 0xFFFF) {
+        return *speed;
     }
     // 65535 MT/s or more: the extended speed, in bits 0 to 30.
-    if (device.size() < extendedSpeedOffset + 4) {
+    const std::optional<std::uint32_t> extended = device.dword(memory_device::extendedSpeed);
+    if (!extended || (*extended & 0x7FFFFFFFu) == 0) {
         return std::nullopt;
     }
-    const std::uint32_t extended = dword(device, extendedSpeedOffset) & 0x7FFFFFFFu;
-    if (extended == 0) {
+    return *extended & 0x7FFFFFFFu;
+}
+
+// The handles of the memory arrays used for something else than system memory.
+std::unordered_set<std::uint16_t> arraysOfOtherUse(const std::vector<SmbiosStructure>& table) {
+    std::unordered_set<std::uint16_t> handles;
+    for (const SmbiosStructure& s : table) {
+        const std::optional<std::uint8_t> use = s.byte(physical_memory_array::use);
+        if (s.type() == physicalMemoryArrayType && use && *use >= firstOtherUse &&
+            *use <= lastOtherUse) {
+            handles.insert(s.handle());
+        }
+    }
+    return handles;
+}
+
+// The module one Memory Device structure describes; none for an empty slot, a size unknown,
+// a ROM or Flash chip (the firmware's own, listed beside the DIMMs), or a device of an array
+// of video, flash or cache memory.
+std::optional<MemoryModule> memoryModule(const SmbiosStructure& device,
+                                         const std::unordered_set<std::uint16_t>& otherUse) {
+    const std::uint8_t code = device.byte(memory_device::memoryType).value_or(0);
+    const std::optional<std::uint16_t> array =
+        device.word(memory_device::physicalMemoryArrayHandle);
+    if (holdsFirmware(code) || (array && otherUse.count(*array) != 0)) {
         return std::nullopt;
     }
-    return extended;
+    const std::optional<std::uint64_t> capacity = moduleCapacity(device);
+    if (!capacity) {
+        return std::nullopt;
+    }
+    MemoryModule module;
+    module.capacity = *capacity;
+    module.memoryType = windowsMemoryType(code);
+    module.speed = moduleSpeed(device);
+    return module;
 }
 
 } // namespace
 
-std::vector<MemoryModule> parseMemoryModules(std::span<const std::uint8_t> table) {
-    // The formatted parts of the table's structures, in table order, up to the end.
-    std::vector<std::span<const std::uint8_t>> structures;
-    std::size_t at = 0;
-    // Each structure: a 4-byte header (type, length of the formatted part, handle), the
-    // formatted part, then a string set ended by two zero bytes.
-    while (table.size() - at >= 4) {
-        const std::uint8_t type = table[at];
-        const std::size_t length = table[at + 1];
-        if (length < 4 || length > table.size() - at) {
-            break;
-        }
-        std::size_t end = at + length;
-        bool ended = false;
-        for (; end + 1 < table.size(); ++end) {
-            if (table[end] == 0 && table[end + 1] == 0) {
-                ended = true;
-                break;
-            }
-        }
-        if (!ended || type == endOfTableType) {
-            break;
-        }
-        structures.push_back(table.subspan(at, length));
-        at = end + 2;
+Result<std::vector<MemoryModule>> parseMemoryModules(std::span<const std::uint8_t> table) {
+    const Result<std::vector<SmbiosStructure>> structures = smbiosStructures(table);
+    if (!structures) {
+        return fail(structures.error());
     }
-    // The handles of the memory arrays used for something else than system memory (an array
-    // may come after its devices).
-    std::unordered_set<std::uint16_t> otherUse;
-    for (const std::span<const std::uint8_t> s : structures) {
-        if (s[0] == memoryArrayType && s.size() > arrayUseOffset &&
-            s[arrayUseOffset] >= firstOtherUse && s[arrayUseOffset] <= lastOtherUse) {
-            otherUse.insert(word(s, 2));
-        }
-    }
+    // An array may come after its devices: all arrays first.
+    const std::unordered_set<std::uint16_t> otherUse = arraysOfOtherUse(*structures);
     std::vector<MemoryModule> modules;
-    for (const std::span<const std::uint8_t> device : structures) {
-        if (device[0] != memoryDeviceType) {
+    for (const SmbiosStructure& structure : *structures) {
+        if (structure.type() != memoryDeviceType) {
             continue;
         }
-        // A ROM or Flash chip (the firmware's own, listed beside the DIMMs), or a device of
-        // an array of video, flash or cache memory, is no memory module.
-        const std::uint8_t code = device.size() > memoryTypeOffset ? device[memoryTypeOffset] : 0;
-        if (holdsFirmware(code) || (device.size() >= arrayHandleOffset + 2 &&
-                                    otherUse.count(word(device, arrayHandleOffset)) != 0)) {
-            continue;
-        }
-        if (const std::optional<std::uint64_t> capacity = moduleCapacity(device)) {
-            MemoryModule module;
-            module.capacity = *capacity;
-            module.memoryType = windowsMemoryType(code);
-            module.speed = moduleSpeed(device);
-            modules.push_back(module);
+        if (const std::optional<MemoryModule> module = memoryModule(structure, otherUse)) {
+            modules.push_back(*module);
         }
     }
     return modules;
 }
 
-std::optional<std::uint64_t> tableLengthFromEntryPoint(std::span<const std::uint8_t> entry) {
-    // Each kind of entry point by its anchor string, long enough to hold its length field.
-    const std::string_view text(reinterpret_cast<const char*>(entry.data()), entry.size());
-    if (text.starts_with("_SM3_") && entry.size() >= 0x10) {
-        return dword(entry, 0x0C);
-    }
-    if (text.starts_with("_SM_") && entry.size() >= 0x18) {
-        return word(entry, 0x16);
-    }
-    if (text.starts_with("_DMI_") && entry.size() >= 0x08) {
-        return word(entry, 0x06);
-    }
-    return std::nullopt;
-}
-
 namespace {
 
 // The modules of a table read whole, bounded by the length its entry point announces.
-std::vector<MemoryModule> tableModules(const std::string& text, const SourceFolder& folder) {
+Result<std::vector<MemoryModule>> tableModules(const std::string& text,
+                                               const SourceFolder& folder) {
     std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
                                         text.size());
     if (const SourceResult<std::string> entry = folder.readText("smbios_entry_point")) {
@@ -179,7 +146,11 @@ std::vector<MemoryModule> tableModules(const std::string& text, const SourceFold
             bytes = bytes.first(static_cast<std::size_t>(*length));
         }
     }
-    return parseMemoryModules(bytes);
+    Result<std::vector<MemoryModule>> modules = parseMemoryModules(bytes);
+    if (!modules) {
+        return fail("the SMBIOS table " + folder.path() + "DMI " + modules.error());
+    }
+    return modules;
 }
 
 // Why neither the table nor udev's copy of it gave the modules, and what would help.
@@ -199,15 +170,14 @@ std::string unreadableError(const std::string& tablePath, const SourceError& tab
 
 } // namespace
 
-Result<std::vector<MemoryModule>> readMemoryModules(const std::string& root) {
-    const SourceFolder tables(root + "sys/firmware/dmi/tables/");
+Result<std::vector<MemoryModule>> readMemoryModules(const SourceFolder& root) {
+    const SourceFolder tables(root, "sys/firmware/dmi/tables/");
     const SourceResult<std::string> table = tables.readText("DMI");
     if (table) {
         return tableModules(*table, tables);
     }
     // Only root may read the table; udev keeps what it holds for everyone.
-    const std::string databasePath = udevDmiDatabase(root);
-    const SourceResult<std::string> database = SourceFolder().readText(databasePath);
+    const SourceResult<std::string> database = root.readText(udevDmiDatabase);
     if (database) {
         if (std::optional<std::vector<MemoryModule>> modules = parseUdevMemoryModules(*database)) {
             return std::move(*modules);
@@ -224,7 +194,7 @@ Result<std::vector<MemoryModule>> readMemoryModules(const std::string& root) {
         return std::vector<MemoryModule>{};
     }
     return fail(
-        unreadableError(tables.path() + "DMI", table.error(), databasePath,
+        unreadableError(tables.path() + "DMI", table.error(), root.path() + udevDmiDatabase,
                         database ? std::nullopt : std::optional<SourceError>(database.error())));
 }
 

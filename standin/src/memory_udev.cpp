@@ -66,16 +66,11 @@ bool takeProperty(std::string_view line, std::map<unsigned, DeviceProperties>& d
 
 } // namespace
 
-std::string udevDmiDatabase(const std::string& root) {
-    return root + "run/udev/data/+dmi:id";
-}
-
-bool udevDecodesMemory(const std::string& root) {
+bool udevDecodesMemory(const SourceFolder& root) {
     // Debian and Ubuntu install udev's files under lib/udev, distributions with a merged /usr
     // layout of their own under usr/lib/udev.
-    const SourceFolder folder(root);
-    return folder.exists("lib/udev/rules.d/70-memory.rules") ||
-           folder.exists("usr/lib/udev/rules.d/70-memory.rules");
+    return root.exists("lib/udev/rules.d/70-memory.rules") ||
+           root.exists("usr/lib/udev/rules.d/70-memory.rules");
 }
 
 std::optional<std::vector<MemoryModule>> parseUdevMemoryModules(std::string_view database) {

@@ -13,18 +13,19 @@
 #include <string_view>
 #include <vector>
 
-#include "memory_modules.h"
+#include "memory_module.h"
+#include "source_folder.h"
 
 namespace hwsummary::standin {
 
-// The database file under root.
-std::string udevDmiDatabase(const std::string& root);
+// The database file, below the root folder.
+constexpr const char* udevDmiDatabase = "run/udev/data/+dmi:id";
 
-// Whether udev under root decodes the table at boot: its rule for the DMI device (udev 248 and
-// later, in lib/udev/rules.d or usr/lib/udev/rules.d) is installed. Then a database without
+// Whether udev below the root folder decodes the table at boot: its rule for the DMI device (udev
+// 248 and later, in lib/udev/rules.d or usr/lib/udev/rules.d) is installed. Then a database without
 // memory properties is udev's word that the table holds neither a system memory array nor a
 // memory device; without the rule it says nothing.
-bool udevDecodesMemory(const std::string& root);
+bool udevDecodesMemory(const SourceFolder& root);
 
 // The populated memory modules of a database file's content, in table order: the devices
 // with a known, non-zero size that are not marked empty and are not ROM or Flash chips. A

@@ -6,8 +6,7 @@
 
 namespace hwsummary::standin {
 
-Result<std::vector<Processor>> readProcessors(const std::string& root) {
-    const SourceFolder rootFolder(root);
+Result<std::vector<Processor>> readProcessors(const SourceFolder& rootFolder) {
     const SourceFolder cpuFolder(rootFolder, "sys/devices/system/cpu/");
     Result<std::vector<unsigned>> online = readOnlineCpus(cpuFolder);
     if (!online) {

@@ -6,6 +6,7 @@
 
 #include "cpu_topology.h"
 #include "result.h"
+#include "source_folder.h"
 
 namespace hwsummary::standin {
 
@@ -16,10 +17,10 @@ struct Processor {
     std::vector<unsigned> cpus; // their numbers, ascending
 };
 
-// Reads the online CPUs and their topology under root (sys/devices/system/cpu) and names
-// them from root/proc/cpuinfo. Packages come in the order of their lowest CPU number. Where
-// the firmware describes no packages (a device tree of CPU clusters), all CPUs are one.
-Result<std::vector<Processor>> readProcessors(const std::string& root);
+// Reads the online CPUs and their topology below the root folder (sys/devices/system/cpu)
+// and names them from its proc/cpuinfo. Packages come in the order of their lowest CPU number.
+// Where the firmware describes no packages (a device tree of CPU clusters), all CPUs are one.
+Result<std::vector<Processor>> readProcessors(const SourceFolder& rootFolder);
 
 std::string processorListing(const std::vector<Processor>& processors);
 

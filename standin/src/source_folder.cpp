@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -90,9 +91,14 @@ SourceFolder::SourceFolder(const std::string& path)
       path_(path.empty() || path.back() == '/' ? path : path + "/") {}
 
 SourceFolder::SourceFolder(const SourceFolder& parent, const std::string& relative)
-    : fd_(::openat(parent.fd_, relative.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)),
-      openErrno_(fd_ < 0 ? errno : 0),
+    : fd_(-1),
       path_(!relative.empty() && relative.front() == '/' ? relative : parent.path_ + relative) {
+    if (parent.openError() && (relative.empty() || relative.front() != '/')) {
+        openErrno_ = parent.openErrno_; // below a folder that could not be opened: its error
+    } else {
+        fd_ = ::openat(parent.fd_, relative.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        openErrno_ = fd_ < 0 ? errno : 0;
+    }
     if (!path_.empty() && path_.back() != '/') {
         path_ += '/';
     }
@@ -253,6 +259,54 @@ SourceResult<std::vector<std::string>> SourceFolder::list(const std::string& rel
 bool SourceFolder::exists(const std::string& relative) const {
     struct stat status {};
     return ::fstatat(fd_, relative.c_str(), &status, 0) == 0;
+}
+
+namespace {
+
+// Adds the parts of a relative path to `parts`, "." and ".." resolved by name; ".." stops at
+// the start.
+void addPathParts(std::string_view path, std::vector<std::string_view>& parts) {
+    while (!path.empty()) {
+        const std::size_t slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        if (part == "..") {
+            if (!parts.empty()) {
+                parts.pop_back();
+            }
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    }
+}
+
+} // namespace
+
+std::string SourceFolder::linkTarget(const std::string& relative) const {
+    if (openError()) {
+        return "";
+    }
+    char target[PATH_MAX];
+    const ssize_t length = ::readlinkat(fd_, relative.c_str(), target, sizeof target);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) {
+        return "";
+    }
+    const std::string_view link(target, static_cast<std::size_t>(length));
+    std::vector<std::string_view> parts;
+    if (link.front() != '/') {
+        const std::size_t slash = relative.rfind('/');
+        addPathParts(std::string_view(relative).substr(0, slash == std::string::npos ? 0 : slash),
+                     parts);
+    }
+    addPathParts(link, parts);
+    std::string resolved;
+    for (const std::string_view part : parts) {
+        if (!resolved.empty()) {
+            resolved += '/';
+        }
+        resolved += part;
+    }
+    return resolved.empty() ? "." : resolved;
 }
 
 } // namespace hwsummary::standin

@@ -127,6 +127,11 @@ public:
     SourceResult<std::vector<std::string>> list(const std::string& relative = "") const;
     // Whether anything is at the path (links followed).
     bool exists(const std::string& relative) const;
+    // Where the symbolic link at `relative` leads, as a path below this folder: its target
+    // taken from the link's own folder, "." and ".." resolved by name (sysfs's links lead
+    // through real folders), held within this folder (".." stops at it, an absolute target
+    // starts from it); "." for the folder itself. "" when no readable link is there.
+    std::string linkTarget(const std::string& relative) const;
 
 private:
     // A descriptor of the source, or -1 with error set.

@@ -1,17 +1,13 @@
 #include "sources.h"
 
-#include <algorithm>
 #include <cstdlib>
-#include <limits.h>
-#include <unistd.h>
-#include <vector>
 
 namespace hwsummary::standin {
 
 std::string sourceRoot() {
     const char* root = std::getenv("HWSUMMARY_STANDIN_ROOT");
     std::string path = (root != nullptr && *root != '\0') ? root : "/";
-    // Absolute and without links, so the devices' link targets compare with it.
+    // Absolute and without links, so that error lines name where the sources are.
     if (char* real = ::realpath(path.c_str(), nullptr)) {
         path = real;
         std::free(real);
@@ -20,47 +16,6 @@ std::string sourceRoot() {
         path += '/';
     }
     return path;
-}
-
-std::string resolveLink(const std::string& path) {
-    char target[PATH_MAX];
-    const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
-    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) {
-        return "";
-    }
-    std::string_view link(target, static_cast<std::size_t>(length));
-    std::vector<std::string_view> parts;
-    std::string_view base = path;
-    if (link.front() != '/') {
-        base = base.substr(0, base.rfind('/'));
-    } else {
-        base = "";
-    }
-    auto addParts = [&parts](std::string_view text) {
-        while (!text.empty()) {
-            const std::size_t slash = text.find('/');
-            const std::string_view part = text.substr(0, slash);
-            if (part == "..") {
-                if (!parts.empty()) {
-                    parts.pop_back();
-                }
-            } else if (!part.empty() && part != ".") {
-                parts.push_back(part);
-            }
-            if (slash == std::string_view::npos) {
-                break;
-            }
-            text.remove_prefix(slash + 1);
-        }
-    };
-    addParts(base);
-    addParts(link);
-    std::string resolved;
-    for (const std::string_view part : parts) {
-        resolved += '/';
-        resolved += part;
-    }
-    return resolved.empty() ? "/" : resolved;
 }
 
 std::string_view trimSpace(std::string_view text) {

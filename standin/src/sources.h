@@ -9,12 +9,9 @@
 namespace hwsummary::standin {
 
 // The folder the kernel's files are read under: HWSUMMARY_STANDIN_ROOT when set and not
-// empty, else "/". Made absolute where it exists; always ends with "/".
+// empty, else "/". Made absolute where it exists; always ends with "/". The stand-in opens
+// it once (a SourceFolder) and every reader reads through that.
 std::string sourceRoot();
-
-// The target of a symbolic link with "." and ".." parts resolved against the link's own
-// folder; "" when path is not a readable link.
-std::string resolveLink(const std::string& path);
 
 // Removes leading and trailing ASCII white space (what the kernel pads its fields with).
 std::string_view trimSpace(std::string_view text);

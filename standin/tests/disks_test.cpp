@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <sys/stat.h>
 
 #include "ata_model.h"
+#include "disk_rules.h"
 #include "disks.h"
 #include "fixture_tree.h"
 
@@ -14,7 +17,7 @@ namespace {
 
 // "name|MediaType|FriendlyName|size" of each disk found under root, in order.
 std::vector<std::string> diskRows(const std::string& root) {
-    const Result<std::vector<PhysicalDisk>> result = readDisks(root);
+    const Result<std::vector<PhysicalDisk>> result = readDisks(SourceFolder(root));
     EXPECT_TRUE(result.ok()) << result.error();
     if (!result) {
         return {};
@@ -36,6 +39,161 @@ void writeScsiDisk(const std::string& root, const std::string& name, unsigned ho
         "pci0000:00/0000:00:1c.0/0000:02:00.0/host" + h + "/target" + h + ":0:0/" + h + ":0:0:0";
     fixture::writeBlockDevice(root, {name, device + "/block/" + name, device, sectors, rotational,
                                      false, "SEAGATE", "ST1200MM0009", "0"});
+}
+
+// Puts the device `name` below its device folder (relative to sys/devices), as the kernel
+// lays out most block devices: .../device/block/name.
+void place(BlockFacts& facts, const std::string& name, const std::string& deviceFolder) {
+    facts.name = name;
+    facts.deviceLink = "sys/devices/" + deviceFolder;
+    facts.devicePath = facts.deviceLink + "/block/" + name;
+}
+
+// The facts of a SCSI disk on a PCI host adapter, as readBlockFacts gives them.
+BlockFacts scsiFacts(const std::string& name) {
+    BlockFacts facts;
+    place(facts, name, "pci0000:00/0000:00:1c.0/0000:02:00.0/host0/target0:0:0/0:0:0:0");
+    facts.vendor = "SEAGATE";
+    facts.model = "ST1200MM0009";
+    facts.sectors = 2;
+    facts.rotational = "1";
+    facts.scsiType = "0";
+    facts.hostDriver = "mpt3sas";
+    return facts;
+}
+
+// The rules on rows of facts: each row changes the facts of one SCSI disk, and gives what is
+// listed ("MediaType|FriendlyName|Size") or "" for a device left out.
+TEST(DiskRules, RowsOfFacts) {
+    const struct {
+        const char* what;
+        std::function<void(BlockFacts&)> change;
+        const char* listed;
+    } rows[] = {
+        {"a SAS disk", [](BlockFacts&) {}, "HDD|SEAGATE ST1200MM0009|1024"},
+        {"non-rotational", [](BlockFacts& f) { f.rotational = "0"; },
+         "SSD|SEAGATE ST1200MM0009|1024"},
+        {"no rotational flag", [](BlockFacts& f) { f.rotational = ""; },
+         "Unspecified|SEAGATE ST1200MM0009|1024"},
+        {"libata's vendor", [](BlockFacts& f) { f.vendor = "ATA"; }, "HDD|ST1200MM0009|1024"},
+        {"a hex vendor", [](BlockFacts& f) { f.vendor = "0x1af4"; }, "HDD|ST1200MM0009|1024"},
+        {"a model that names the vendor", [](BlockFacts& f) { f.model = "SEAGATE ST1"; },
+         "HDD|SEAGATE ST1|1024"},
+        {"the whole ATA model",
+         [](BlockFacts& f) {
+             f.vendor = "ATA";
+             f.model = "Samsung SSD 860";
+             f.fullAtaModel = "Samsung SSD 860 EVO 500GB";
+         },
+         "HDD|Samsung SSD 860 EVO 500GB|1024"},
+        {"no model: the vendor", [](BlockFacts& f) { f.model = ""; }, "HDD|SEAGATE|1024"},
+        {"no model, no vendor: the kernel's name",
+         [](BlockFacts& f) {
+             f.model = "";
+             f.vendor = "";
+         },
+         "HDD|sdq|1024"},
+        {"a model of an emulated disk", [](BlockFacts& f) { f.model = "QEMU HARDDISK"; },
+         "Unspecified|SEAGATE QEMU HARDDISK|1024"},
+        {"a vendor of an emulated disk", [](BlockFacts& f) { f.vendor = "Msft"; },
+         "Unspecified|Msft ST1200MM0009|1024"},
+        {"a RAID controller's volume", [](BlockFacts& f) { f.hostDriver = "smartpqi"; },
+         "Unspecified|SEAGATE ST1200MM0009|1024"},
+        {"optical", [](BlockFacts& f) { f.scsiType = "5"; }, ""},
+        {"hidden", [](BlockFacts& f) { f.hidden = true; }, ""},
+        {"no medium", [](BlockFacts& f) { f.sectors = 0; }, ""},
+        {"no size", [](BlockFacts& f) { f.sectors.reset(); }, ""},
+        {"the largest size", [](BlockFacts& f) { f.sectors = (1ULL << 55) - 1; },
+         "HDD|SEAGATE ST1200MM0009|18446744073709551104"},
+        {"a size past 64 bits of bytes", [](BlockFacts& f) { f.sectors = 1ULL << 55; }, ""},
+        {"a floppy's name", [](BlockFacts& f) { f.name = "fd0"; }, ""},
+        {"a name with a control character", [](BlockFacts& f) { f.name = "sd\x1b"; }, ""},
+        {"an eMMC boot area", [](BlockFacts& f) { f.name = "mmcblk0boot1"; }, ""},
+        {"a virtual device",
+         [](BlockFacts& f) {
+             f.devicePath = "sys/devices/virtual/block/sdq";
+             f.deviceLink = "";
+         },
+         ""},
+        {"a block folder that is no link",
+         [](BlockFacts& f) {
+             f.devicePath = "sys/block/sdq";
+             f.deviceLink = "";
+         },
+         "HDD|SEAGATE ST1200MM0009|1024"},
+        {"an NVMe namespace under its subsystem",
+         [](BlockFacts& f) {
+             f.name = "nvme0n1";
+             f.devicePath = "sys/devices/virtual/nvme-subsystem/nvme-subsys0/nvme0n1";
+             f.deviceLink = "sys/devices/virtual/nvme-subsystem/nvme-subsys0";
+             f.vendor = "";
+             f.hostDriver = "";
+         },
+         "SSD|ST1200MM0009|1024"},
+        {"a virtio disk",
+         [](BlockFacts& f) {
+             place(f, "vda", "pci0000:00/0000:00:02.0/virtio1");
+             f.vendor = "0x1af4";
+             f.model = "";
+         },
+         "Unspecified|VirtIO Block Device|1024"},
+        {"a Xen disk",
+         [](BlockFacts& f) {
+             place(f, "xvda", "vbd-51712");
+             f.vendor = "";
+             f.model = "";
+         },
+         "Unspecified|Xen Virtual Block Device|1024"},
+        {"a USB drive",
+         [](BlockFacts& f) {
+             place(f, "sdq", "pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/target6:0:0/6:0:0:0");
+             f.rotational = "0";
+         },
+         "Unspecified|SEAGATE ST1200MM0009|1024"},
+    };
+    for (const auto& row : rows) {
+        BlockFacts facts = scsiFacts("sdq");
+        row.change(facts);
+        const std::optional<PhysicalDisk> disk = physicalDisk(facts);
+        EXPECT_EQ(disk ? disk->mediaType + "|" + disk->friendlyName + "|" +
+                             std::to_string(disk->size)
+                       : "",
+                  row.listed)
+            << row.what;
+    }
+}
+
+// One row of the transport table each: the folders on the device path (or the device link's
+// path) below sys/devices that name them, and folders that merely look alike.
+TEST(DiskRules, TransportsByTheFoldersOnTheDevicePath) {
+    const struct {
+        const char* path;
+        std::optional<Bus> bus;
+    } rows[] = {
+        {"pci0000:00/0000:00:02.0/virtio1/block/vda", Bus::virtio},
+        {"vbd-51712/block/xvda", Bus::xen},
+        {"LNXSYSTM:00/LNXSYBUS:00/ACPI0004:00/VMBUS:00/f8b3781b/host0/target0:0:0/0:0:0:0/"
+         "block/sda",
+         Bus::vmbus},
+        {"pci0000:00/vmbus_0_1/host2/target2:0:0/2:0:0:0/block/sdb", Bus::vmbus},
+        {"pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/target6:0:0/6:0:0:0/block/sdb", Bus::usb},
+        {"platform/host9/session1/target9:0:0/9:0:0:0/block/sdf", Bus::iscsi},
+        {"pci0000:00/0000:00:03.0/host10/rport-10:0-0/target10:0:0/10:0:0:1/block/sdg",
+         Bus::fibreChannel},
+        {"pci0000:00/0000:00:17.0/ata1/host0/target0:0:0/0:0:0:0/block/sda", std::nullopt},
+        {"pci0000:00/usbx/session/block/sda", std::nullopt}, // no numbers after the names
+    };
+    for (const auto& row : rows) {
+        BlockFacts facts;
+        facts.name = "sda";
+        facts.devicePath = std::string("sys/devices/") + row.path;
+        EXPECT_EQ(busOf(facts), row.bus) << row.path;
+        // The same folders on the device link's path, or anywhere but below sys/devices.
+        std::swap(facts.devicePath, facts.deviceLink);
+        EXPECT_EQ(busOf(facts), row.bus) << row.path;
+        facts.deviceLink = std::string("sys/block/") + row.path;
+        EXPECT_EQ(busOf(facts), std::nullopt) << row.path;
+    }
 }
 
 TEST(DiskOrder, KernelNamesInTheirNaturalOrder) {
@@ -122,7 +280,7 @@ TEST(Disks, KernelNamesOfFloppiesAndOpticalDrivesAndNamesNoKernelGives) {
         }
     }
     std::vector<std::string> listed;
-    for (const PhysicalDisk& disk : readDisks(root.path()).value()) {
+    for (const PhysicalDisk& disk : readDisks(SourceFolder(root.path())).value()) {
         listed.push_back(disk.kernelName);
     }
     std::sort(expected.begin(), expected.end(), naturalLess);
@@ -327,9 +485,9 @@ TEST(AtaModel, DecodersTakeOnlyTheModelField) {
 
 TEST(Disks, NoBlockFolderIsAnError) {
     fixture::TempFolder root;
-    EXPECT_FALSE(readDisks(root.path()).ok());
+    EXPECT_FALSE(readDisks(SourceFolder(root.path())).ok());
     fixture::writeFile(root.path(), "sys/block/.keep", "");
-    const Result<std::vector<PhysicalDisk>> empty = readDisks(root.path());
+    const Result<std::vector<PhysicalDisk>> empty = readDisks(SourceFolder(root.path()));
     ASSERT_TRUE(empty.ok()) << empty.error();
     EXPECT_TRUE(empty->empty());
 }

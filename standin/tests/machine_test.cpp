@@ -147,7 +147,7 @@ TEST(ThisMachine, DiskSizesAgreeWithLsblk) {
         lsblkSizes[name] = size;
     }
     ::unsetenv("HWSUMMARY_STANDIN_ROOT");
-    const Result<std::vector<PhysicalDisk>> disks = readDisks("/");
+    const Result<std::vector<PhysicalDisk>> disks = readDisks(SourceFolder("/"));
     ASSERT_TRUE(disks.ok()) << disks.error();
     for (const PhysicalDisk& disk : *disks) {
         ASSERT_EQ(lsblkSizes.count(disk.kernelName), 1u) << disk.kernelName << " not in lsblk";

@@ -150,7 +150,7 @@ void PrintTo(const Expected& e, std::ostream* out) {
 }
 
 std::vector<Expected> processorsOf(const std::string& root) {
-    const Result<std::vector<Processor>> result = readProcessors(root);
+    const Result<std::vector<Processor>> result = readProcessors(SourceFolder(root));
     if (!result) {
         ADD_FAILURE() << result.error();
         return {};
@@ -345,7 +345,7 @@ TEST(Processors, PathologicalInputsAnswerRight) {
         x86info += block.substr(0, block.size() - 1) + "vendor_id\t: GenuineIntel\n\n";
     }
     fixture::writeFile(root.path(), "proc/cpuinfo", cpuinfo);
-    Result<std::vector<Processor>> result = readProcessors(root.path());
+    Result<std::vector<Processor>> result = readProcessors(SourceFolder(root.path()));
     ASSERT_TRUE(result) << result.error();
     ASSERT_EQ(result->size(), 1u);
     const Processor& all = result->front();
@@ -362,14 +362,14 @@ TEST(Processors, PathologicalInputsAnswerRight) {
     EXPECT_TRUE(all.name.ends_with(" + M8190 + M8191"));
     // On x86 the model name is the package's: the first block names it.
     fixture::writeFile(root.path(), "proc/cpuinfo", x86info);
-    result = readProcessors(root.path());
+    result = readProcessors(SourceFolder(root.path()));
     ASSERT_TRUE(result) << result.error();
     ASSERT_EQ(result->size(), 1u);
     const std::string& name = result->front().name;
     EXPECT_TRUE(name == "M0") << name.substr(0, 40); // not the 80 KB of every name
 
     fixture::writeFile(root.path(), "sys/devices/system/cpu/online", "0-65535\n");
-    EXPECT_FALSE(readProcessors(root.path()).ok());
+    EXPECT_FALSE(readProcessors(SourceFolder(root.path())).ok());
 }
 
 // A name source that is missing, a FIFO, a device or a symbolic link (even to a file that
@@ -397,9 +397,9 @@ TEST(Processors, UnreadableCpuInfoNamesNothing) {
 
 TEST(Processors, NoCpuFolderOrAMalformedListIsAnError) {
     fixture::TempFolder root;
-    EXPECT_FALSE(readProcessors(root.path()).ok());
+    EXPECT_FALSE(readProcessors(SourceFolder(root.path())).ok());
     fixture::writeFile(root.path(), "sys/devices/system/cpu/online", "zero\n");
-    EXPECT_FALSE(readProcessors(root.path()).ok());
+    EXPECT_FALSE(readProcessors(SourceFolder(root.path())).ok());
 }
 
 } // namespace

@@ -1,6 +1,12 @@
 // Memory modules from SMBIOS tables that the tests build from structures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,6 +14,8 @@
 #include "fixture_tree.h"
 #include "memory_modules.h"
 #include "memory_types.h"
+#include "powershell/commands.h"
+#include "smbios_table.h"
 
 namespace hwsummary::standin {
 namespace {
@@ -31,6 +39,12 @@ std::vector<Expected> summarise(const std::vector<MemoryModule>& modules) {
         out.push_back({m.capacity, m.memoryType, m.speed.value_or(0)});
     }
     return out;
+}
+
+// The modules of a table that parses.
+std::vector<Expected> summarise(const Result<std::vector<MemoryModule>>& modules) {
+    EXPECT_TRUE(modules.ok()) << modules.error();
+    return modules ? summarise(*modules) : std::vector<Expected>{};
 }
 
 bool operator==(const Expected& a, const Expected& b) {
@@ -151,7 +165,7 @@ TEST(MemoryModules, DamagedTablesEndTheWalkWithoutReadingPastThem) {
     const std::vector<std::uint8_t> after = device(8192).bytes();
     ended.insert(ended.end(), after.begin(), after.end());
     EXPECT_EQ(with(ended), first);
-    EXPECT_TRUE(parseMemoryModules({}).empty());
+    EXPECT_TRUE(parseMemoryModules({}).value().empty());
 }
 
 TEST(MemoryModules, EntryPointBoundsTheTable) {
@@ -178,9 +192,161 @@ TEST(MemoryModules, EntryPointBoundsTheTable) {
     two.insert(two.end(), second.begin(), second.end());
     fixture::writeFile(root.path(), "sys/firmware/dmi/tables/DMI",
                        std::string(two.begin(), two.end()));
-    const Result<std::vector<MemoryModule>> result = readMemoryModules(root.path());
+    const Result<std::vector<MemoryModule>> result = readMemoryModules(SourceFolder(root.path()));
     ASSERT_TRUE(result.ok()) << result.error();
     EXPECT_EQ(summarise(*result), (std::vector<Expected>{{1024 * MB, 26, 2400}}));
+}
+
+// The smallest Memory Device a table can hold: the formatted part up to its Size word
+// (SMBIOS 2.1's fields before Size: array handle, error information handle, total and data
+// width), 1 MB in it, and an empty string set: 16 bytes.
+std::vector<std::uint8_t> minimalDevices(std::size_t count, bool endOfTable) {
+    Structure minimal = fixture::structure(17, 0x0E, 0x1100);
+    minimal.set(0x0C, 1, 2);
+    const std::vector<std::uint8_t> one = minimal.bytes();
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(one.size() * count + 6);
+    for (std::size_t i = 0; i < count; ++i) {
+        bytes.insert(bytes.end(), one.begin(), one.end());
+    }
+    if (endOfTable) {
+        const std::vector<std::uint8_t> end = fixture::structure(127, 4, 0xFEFF).bytes();
+        bytes.insert(bytes.end(), end.begin(), end.end());
+    }
+    return bytes;
+}
+
+// Handles are 16-bit, so a table holds at most 65,535 structures, the end-of-table one
+// counted; one with more is damaged, and reading it on would cost without bound.
+TEST(SmbiosTable, AtMostSixtyFiveThousandFiveHundredAndThirtyFiveStructures) {
+    ASSERT_EQ(minimalDevices(1, false).size(), 16u);
+    const Result<std::vector<MemoryModule>> atBound =
+        parseMemoryModules(minimalDevices(maxSmbiosStructures - 1, true));
+    ASSERT_TRUE(atBound.ok()) << atBound.error();
+    EXPECT_EQ(atBound->size(), maxSmbiosStructures - 1);
+    EXPECT_EQ(atBound->front().capacity, MB);
+    // A table cut before its end-of-table structure: the bound itself.
+    EXPECT_EQ(parseMemoryModules(minimalDevices(maxSmbiosStructures, false)).value().size(),
+              maxSmbiosStructures);
+    for (const bool end : {true, false}) {
+        const std::size_t count = maxSmbiosStructures + (end ? 0 : 1);
+        const Result<std::vector<MemoryModule>> past =
+            parseMemoryModules(minimalDevices(count, end));
+        ASSERT_FALSE(past.ok()) << count;
+        EXPECT_NE(past.error().find("65535 structures"), std::string::npos) << past.error();
+    }
+}
+
+// The field reader knows the structure's length: a field that ends past it is not there.
+TEST(SmbiosTable, FieldsPastTheLengthAreUnknown) {
+    Structure s = fixture::structure(17, 0x15, 0x1234);
+    s.set(0x0C, 0x0800, 2);
+    s.set(0x12, 0x1A, 1);
+    s.set(0x13, 0x0080, 2);
+    const std::vector<std::uint8_t> bytes = fixture::table({s});
+    const Result<std::vector<SmbiosStructure>> structures = smbiosStructures(bytes);
+    ASSERT_TRUE(structures.ok()) << structures.error();
+    ASSERT_EQ(structures->size(), 1u);
+    const SmbiosStructure& device = structures->front();
+    EXPECT_EQ(device.type(), 17);
+    EXPECT_EQ(device.handle(), 0x1234);
+    EXPECT_EQ(device.word(0x0C), 0x0800);
+    EXPECT_EQ(device.byte(0x12), 0x1A);
+    EXPECT_EQ(device.word(0x13), 0x0080); // the last two bytes of the formatted part
+    EXPECT_EQ(device.byte(0x15), std::nullopt);
+    EXPECT_EQ(device.word(0x14), std::nullopt);
+    EXPECT_EQ(device.dword(0x12), std::nullopt);
+    EXPECT_EQ(device.dword(std::size_t{0} - 2), std::nullopt);
+}
+
+// What the stand-in's memory query did: its status, its standard output and error output.
+struct QueryRun {
+    int status = -1; // the exit status; 128 + the signal that ended it
+    std::string out;
+    std::string err;
+};
+
+std::string contentOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs the stand-in's memory query on the tree under root with its address space limited to
+// `addressSpace` bytes, its outputs to files beside the tree.
+QueryRun memoryQueryUnderLimit(const std::string& root, rlim_t addressSpace) {
+    const std::string out = root + "out";
+    const std::string err = root + "err";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const rlimit limit{addressSpace, addressSpace};
+        rlimit set{};
+        const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        // Status 3: the set-up failed, not the stand-in.
+        if (outFd < 0 || errFd < 0 || ::dup2(outFd, 1) < 0 || ::dup2(errFd, 2) < 0 ||
+            ::setenv("HWSUMMARY_STANDIN_ROOT", root.c_str(), 1) != 0 ||
+            ::setrlimit(RLIMIT_AS, &limit) != 0 || ::getrlimit(RLIMIT_AS, &set) != 0 ||
+            set.rlim_cur != addressSpace) {
+            ::_exit(3);
+        }
+        const std::string command(memoryCommand);
+        ::execl(STANDIN_BIN, "powershell", "-command", command.c_str(), nullptr);
+        ::_exit(3);
+    }
+    QueryRun run;
+    int status = 0;
+    if (child > 0 && ::waitpid(child, &status, 0) == child) {
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    run.out = contentOf(out);
+    run.err = contentOf(err);
+    return run;
+}
+
+// Rows of the memory query under a limited address space, the tables made of the smallest
+// Memory Devices: a table at the source limit (64 MiB, 4 Mi structures) under 1 GiB, and one at
+// the bound under 64 MiB, too little for its listing, each give one error line and status 1,
+// never an abort when memory runs out. The control, the table at the bound under 1 GiB, is
+// listed whole.
+TEST(SmbiosTable, TightAddressSpacesGiveAnErrorLineNeverAnAbort) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's runtime reserves more address space than the limits";
+#endif
+    constexpr rlim_t mib = rlim_t{1} << 20;
+    constexpr std::size_t atBound = maxSmbiosStructures - 1;
+    const struct {
+        const char* what;
+        std::size_t devices;
+        rlim_t addressSpace;
+        const char* error; // in the error line; "" for the control, which lists every module
+    } rows[] = {
+        {"control: a table at the bound", atBound, 1024 * mib, ""},
+        {"a table at the source limit", std::size_t{4} << 20, 1024 * mib,
+         "more than 65535 structures"},
+        {"a listing past the memory there is", atBound, 64 * mib, "not enough memory"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        fixture::TempFolder root;
+        fixture::writeSmbios(root.path(), minimalDevices(row.devices, row.devices == atBound));
+        const QueryRun run = memoryQueryUnderLimit(root.path(), row.addressSpace);
+        if (*row.error == '\0') {
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(run.err, "");
+            std::size_t listed = 0;
+            for (std::size_t at = 0;
+                 (at = run.out.find("Capacity         : 1048576\r\n", at)) != std::string::npos;
+                 ++at) {
+                ++listed;
+            }
+            EXPECT_EQ(listed, atBound);
+            continue;
+        }
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_NE(run.err.find(row.error), std::string::npos) << run.err;
+    }
 }
 
 // What a user who is not root gets: the table is readable by root alone.
@@ -193,7 +359,8 @@ TEST(MemoryModules, ATableItMayNotReadIsAClearError) {
     ASSERT_EQ(::chmod(table.c_str(), ::geteuid() == 0 ? 0400 : 0), 0);
     ASSERT_EQ(::chmod(root.path().c_str(), 0755), 0); // others may look in, as in /sys
     auto check = [&] {
-        const Result<std::vector<MemoryModule>> result = readMemoryModules(root.path());
+        const Result<std::vector<MemoryModule>> result =
+            readMemoryModules(SourceFolder(root.path()));
         return !result.ok() && result.error().find("root") != std::string::npos &&
                result.error().find("Permission denied") != std::string::npos;
     };

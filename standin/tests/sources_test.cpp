@@ -104,6 +104,41 @@ TEST_F(SourcesTest, AFolderThatCannotBeOpenedFailsEveryRead) {
     }
 }
 
+// sysfs's links, as the kernel makes them: relative, from the link's own folder
+// (sys/block/sda -> ../devices/.../block/sda, each device's "device" -> ../../../H:C:T:L).
+TEST(SourceLinks, TargetsResolvedBelowTheFolder) {
+    fixture::TempFolder root;
+    const std::string& r = root.path();
+    const std::string device = "sys/devices/pci0000:00/host0/target0:0:0/0:0:0:0";
+    fixture::writeFile(r, device + "/block/sda/size", "2\n");
+    fixture::makeLink(r, "sys/block/sda",
+                      "../devices/pci0000:00/host0/target0:0:0/0:0:0:0/block/sda");
+    fixture::makeLink(r, device + "/block/sda/device", "../../../0:0:0:0");
+    fixture::makeLink(r, "sys/block/up", "../../../../../../x/./y");
+    fixture::makeLink(r, "sys/block/absolute", "/sys/devices/virtual/block/loop0");
+    fixture::makeLink(r, "sys/block/self", "..");
+    const SourceFolder folder(r);
+    const struct {
+        const char* link;
+        const char* target;
+    } cases[] = {
+        {"sys/block/sda", "sys/devices/pci0000:00/host0/target0:0:0/0:0:0:0/block/sda"},
+        {"sys/devices/pci0000:00/host0/target0:0:0/0:0:0:0/block/sda/device",
+         "sys/devices/pci0000:00/host0/target0:0:0/0:0:0:0"},
+        {"sys/block/up", "x/y"}, // ".." stops at the folder
+        {"sys/block/absolute", "sys/devices/virtual/block/loop0"},
+        {"sys/block/self", "sys"},
+        {"sys/block", ""}, // a folder, not a link
+        {"sys/block/missing", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(folder.linkTarget(c.link), c.target) << c.link;
+    }
+    EXPECT_EQ(SourceFolder(folder, "sys").linkTarget("block/sda"),
+              "devices/pci0000:00/host0/target0:0:0/0:0:0:0/block/sda");
+    EXPECT_EQ(SourceFolder(r + "missing").linkTarget("sys/block/sda"), "");
+}
+
 TEST_F(SourcesTest, AttributesAndNumbers) {
     fixture::TempFolder root;
     const std::string& r = root.path();

@@ -84,12 +84,12 @@ TEST(UdevMemory, SameModulesInTheSameOrderAsTheTable) {
         structures.push_back(fixture::memoryDevice(device, 0x1100));
         decoded.push_back(row.udev);
     }
-    const Summary table = summarise(parseMemoryModules(fixture::table(structures)));
+    const Summary table = summarise(parseMemoryModules(fixture::table(structures)).value());
     ASSERT_EQ(table.size(), 11u);
 
     fixture::TempFolder root; // udev's copy alone: no table
     fixture::writeUdevDmi(root.path(), decoded);
-    const Result<std::vector<MemoryModule>> udev = readMemoryModules(root.path());
+    const Result<std::vector<MemoryModule>> udev = readMemoryModules(SourceFolder(root.path()));
     ASSERT_TRUE(udev.ok()) << udev.error();
     EXPECT_EQ(summarise(*udev), table);
 }
@@ -331,7 +331,7 @@ TEST(MemoryModules, WhichDevicesAreModules) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(parseMemoryModules(fixture::table(c.structures)).size(), c.modules);
+        EXPECT_EQ(parseMemoryModules(fixture::table(c.structures)).value().size(), c.modules);
     }
     // udev names the chips' types; it keeps no link to an array.
     for (const char* type : {"ROM", "Flash", "EEPROM", "FEPROM", "EPROM"}) {
