@@ -33,30 +33,43 @@ using fuzz_model::check;
 using fuzz_model::space;
 using fuzz_model::trimmed;
 
-// A folder of its own holding proc/cpuinfo, made once per run and removed at its end.
-const std::string& root() {
+// A folder of its own holding proc/cpuinfo, made once per run and removed at its end, with
+// the file kept open for writing: each input replaces its content in place (pwrite, then
+// ftruncate to the new size), two calls and no new file, so the readers open and read a
+// regular file through the SourceFolder as the stand-in does, at little more than the cost of
+// the read itself. (A new file per input, truncated to nothing and closed, costs the file
+// system a flush each time.)
+struct CpuinfoFile {
+    std::string root;
+    int fd = -1;
+};
+
+const CpuinfoFile& cpuinfoFile() {
     // Never destroyed: the handler that removes it runs after static destructors.
-    static const std::string& folder = *new std::string([] {
+    static const CpuinfoFile& file = *new CpuinfoFile([] {
         const char* tmp = std::getenv("TMPDIR");
         std::string name =
             std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/cpuinfo_fuzz.XXXXXX";
         check(::mkdtemp(name.data()) != nullptr);
         check(::mkdir((name + "/proc").c_str(), 0700) == 0);
+        const int fd = ::open((name + "/proc/cpuinfo").c_str(),
+                              O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        check(fd >= 0);
         std::atexit([] {
-            ::unlink((root() + "proc/cpuinfo").c_str());
-            ::rmdir((root() + "proc").c_str());
-            ::rmdir(root().c_str());
+            ::close(cpuinfoFile().fd);
+            ::unlink((cpuinfoFile().root + "proc/cpuinfo").c_str());
+            ::rmdir((cpuinfoFile().root + "proc").c_str());
+            ::rmdir(cpuinfoFile().root.c_str());
         });
-        return name + "/";
+        return CpuinfoFile{name + "/", fd};
     }());
-    return folder;
+    return file;
 }
 
 void writeCpuinfo(std::string_view text) {
-    const int fd = ::open((root() + "proc/cpuinfo").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    check(fd >= 0);
-    check(::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()));
-    ::close(fd);
+    const int fd = cpuinfoFile().fd;
+    check(::pwrite(fd, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size()));
+    check(::ftruncate(fd, static_cast<off_t>(text.size())) == 0);
 }
 
 // A name armCpuName builds: an unknown implementer's numbers, or one of the vendors of the
@@ -156,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     writeCpuinfo(text);
     const std::vector<std::string> names =
-        standin::packageNames(standin::SourceFolder(root()), packages);
+        standin::packageNames(standin::SourceFolder(cpuinfoFile().root), packages);
     check(names.size() == packages.size());
 
     std::vector<int> packageOf(16, -1);

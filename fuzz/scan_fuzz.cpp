@@ -1,10 +1,12 @@
 // Fuzzes the listing scan with each query's keys and group size, against a plain model of the
 // scan rules written apart from scan.h: split at "\n", first matching key in order, the text
-// between the first and second ":", trimmed, counted into groups.
+// between the first and second ":", trimmed, counted into groups. The model stays plain but
+// linear (the lines split once, each key found with find), so it costs about what the scan does.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -52,26 +54,27 @@ std::vector<std::string_view> splitAt(std::string_view text, char separator) {
     return pieces;
 }
 
-bool contains(std::string_view line, std::string_view key) {
-    for (std::size_t at = 0; at + key.size() <= line.size(); ++at) {
-        if (line.compare(at, key.size(), key) == 0) {
-            return true;
-        }
+// The text between the first and second ":" of a line, or none with fewer than one ":".
+std::optional<std::string_view> secondPiece(std::string_view line) {
+    const std::size_t first = line.find(':');
+    if (first == std::string_view::npos) {
+        return std::nullopt;
     }
-    return false;
+    const std::string_view rest = line.substr(first + 1);
+    return rest.substr(0, rest.find(':'));
 }
 
-int modelScan(std::string_view listing, const Query& q, std::vector<Stored>& stored) {
+int modelScan(const std::vector<std::string_view>& lines, const Query& q,
+              std::vector<Stored>& stored) {
     int c = 0;
     int j = 0;
-    for (const std::string_view line : splitAt(listing, '\n')) {
+    for (const std::string_view line : lines) {
         for (std::size_t k = 0; k < q.keys.size(); ++k) {
-            if (!contains(line, q.keys[k].text)) {
+            if (line.find(q.keys[k].text) == std::string_view::npos) {
                 continue;
             }
-            const std::vector<std::string_view> pieces = splitAt(line, ':');
-            if (pieces.size() >= 2) {
-                stored.push_back({k, std::string(hwsummary::trimUnicodeSpace(pieces[1])), j});
+            if (const auto value = secondPiece(line)) {
+                stored.push_back({k, std::string(hwsummary::trimUnicodeSpace(*value)), j});
                 if (q.keys[k].counted && ++c == q.groupSize) {
                     ++j;
                     c = 0;
@@ -87,6 +90,8 @@ int modelScan(std::string_view listing, const Query& q, std::vector<Stored>& sto
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view listing(reinterpret_cast<const char*>(data), size);
+    // The model's lines, split once for the three queries.
+    const std::vector<std::string_view> lines = splitAt(listing, '\n');
     for (const Query& q : queries) {
         std::vector<Stored> stored;
         const int j = hwsummary::scanListing(
@@ -100,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 stored.push_back({key, std::string(value), record});
             });
         std::vector<Stored> expected;
-        if (modelScan(listing, q, expected) != j || stored != expected) {
+        if (modelScan(lines, q, expected) != j || stored != expected) {
             std::abort();
         }
     }

@@ -24,24 +24,26 @@ check() {
     "$@" || failed+=("$name")
 }
 
-# The project's files, tracked or new (not ignored), with these name patterns.
-files() { git ls-files --cached --others --exclude-standard -- "$@" | sort -u; }
+# The project's files, tracked or new (not ignored), with these name patterns, each ended by a
+# NUL byte: a path may hold spaces, quotes or any other character but NUL, so every list of
+# files here is NUL-separated and every xargs takes it with -0.
+files() { git ls-files -z --cached --others --exclude-standard -- "$@" | sort -zu; }
 
-# The sources of a compile_commands.json under src/, standin/ and tests/, one a line.
+# The sources of a compile_commands.json under src/, standin/ and tests/, NUL-separated.
 sources_of() {
     python3 - "$1" "$PWD" <<'PY'
 import json, sys
 for entry in json.load(open(sys.argv[1])):
     path = entry["file"]
     if path.startswith(tuple(f"{sys.argv[2]}/{top}/" for top in ("src", "standin", "tests"))):
-        print(path)
+        print(path, end="\0")
 PY
 }
 
-# tidy DB [EXTRA-ARG...] < FILES: clang-tidy on each file, side by side; a file's findings
-# are printed together, once it is done. A file found clean is not checked again until it, a
-# header of the project, the compile commands, the checks or clang-tidy change: its key (all
-# of these hashed) is kept in build/lint-cache.
+# tidy DB [EXTRA-ARG...] < FILES (NUL-separated): clang-tidy on each file, side by side; a
+# file's findings are printed together, once it is done. A file found clean is not checked again
+# until it, a header of the project, the compile commands, the checks or clang-tidy change: its
+# key (all of these hashed) is kept in build/lint-cache.
 tidy() {
     local db=$1
     shift
@@ -54,10 +56,10 @@ tidy() {
         clang-tidy --version
         printf '%s\n' "${args[@]}"
         cat .clang-tidy "$db/compile_commands.json"
-        files "src/*.h" "standin/*.h" "tests/*.h" | xargs cat
+        files "src/*.h" "standin/*.h" "tests/*.h" | xargs -0 cat
     } | sha256sum)
     # shellcheck disable=SC2016 # the command line is for the bash that xargs starts
-    CACHE=$cache COMMON=$common xargs -r -P "$(jobs)" -n 1 bash -c '
+    CACHE=$cache COMMON=$common xargs -0 -r -P "$(jobs)" -n 1 bash -c '
         key=$(cat <(echo "$COMMON") "${!#}" | sha256sum | cut -d" " -f1)
         [ ! -e "$CACHE/$key" ] || exit 0
         out=$(clang-tidy "$@" 2>&1) || { grep -v " warnings\? generated\.$" <<<"$out"; exit 1; }
@@ -78,33 +80,34 @@ check_tidy() {
     cmake --no-warn-unused-cli -S . -B build/lint-windows -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-w64.cmake -DHWSUMMARY_TESTS=OFF \
         -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
-    local linux windows status=0
-    linux=$(sources_of build/default/compile_commands.json)
-    windows=$(comm -13 <(sort <<<"$linux") \
-        <(sources_of build/lint-windows/compile_commands.json | sort))
-    tidy build/default <<<"$linux" || status=1
+    local linux=() windows=() status=0
+    mapfile -d '' linux < <(sources_of build/default/compile_commands.json | sort -z)
+    mapfile -d '' windows < <(comm -z -13 <(printf '%s\0' "${linux[@]}") \
+        <(sources_of build/lint-windows/compile_commands.json | sort -z))
+    [ ${#linux[@]} -eq 0 ] || printf '%s\0' "${linux[@]}" | tidy build/default || status=1
     local includes=(--target=x86_64-w64-mingw32) dir
     while IFS= read -r dir; do includes+=("-isystem$dir"); done < <(mingw_includes)
-    tidy build/lint-windows "${includes[@]}" <<<"$windows" || status=1
+    [ ${#windows[@]} -eq 0 ] ||
+        printf '%s\0' "${windows[@]}" | tidy build/lint-windows "${includes[@]}" || status=1
     return $status
 }
 
-check_format() { files "*.cpp" "*.h" | xargs clang-format --dry-run -Werror; }
+check_format() { files "*.cpp" "*.h" | xargs -0 clang-format --dry-run -Werror; }
 
 # Scripts: the .sh files, the launcher's template and any other file that starts with a shell's
 # #!; shellcheck follows what they source, from the top of the tree.
 check_shell() {
     {
         files "*.sh" "*.sh.in"
-        files | while IFS= read -r f; do
+        files | while IFS= read -r -d '' f; do
             if [ -f "$f" ] && head -n 1 "$f" | grep -q -a -E '^#!.*/(env )?(ba)?sh( |$)'; then
-                echo "$f"
+                printf '%s\0' "$f"
             fi
         done
-    } | sort -u | xargs shellcheck -x
+    } | sort -zu | xargs -0 shellcheck -x
 }
 
-check_python() { files "*.py" | xargs pyflakes3; }
+check_python() { files "*.py" | xargs -0 pyflakes3; }
 
 check clang-format check_format
 check clang-tidy check_tidy

@@ -50,7 +50,7 @@ rm -f "$run_err"
 # windows_stage PRESET ARCH: a MinGW-w64 cross build (static hwsummary.exe), its unit tests and
 # end-to-end tests run under Wine; the build tree's tests set up its Wine prefix and server
 # themselves (the wine_setup fixture) and run a failed test once more, saying why
-# (tests/e2e/wine.py). The exe carries its version resource, manifest and icon, and imports
+# (tests/windows/wine.py). The exe carries its version resource, manifest and icon, and imports
 # nothing past Windows 7; its ZIP holds it, the README, the LICENSE and 使用说明.txt (its
 # UTF-8 name, a byte order mark and CR LF, for Notepad).
 windows_stage() {

@@ -9,15 +9,8 @@ from harness import BANNER, BIN, COMMANDS, EMPTY_LINES, QUERIES, SAMPLE_LINES, E
 class FullReport(EndToEnd):
     def test_banner_then_the_three_sample_lines(self):
         self.double.answer_samples()
-        session = self.start()
-        lines = session.read_lines(4)
-        self.assertEqual(lines[0], BANNER)
-        self.assertEqual(set(lines[1:]), SAMPLE_LINES)
-        session.type(b"\n\n")
-        self.assertTrue(session.ended(10))
-        self.assertEqual(session.returncode, 0)
-        self.assertEqual(session.rest(), b"", "nothing after the four lines")
-        self.assertEqual(session.stderr.read(), b"")
+        # The banner first, then the lines; nothing after the four of them.
+        self.assertEqual(set(self.lines_then_end(self.start(), 3)), SAMPLE_LINES)
 
     def test_each_query_runs_powershell_with_its_command_and_no_input(self):
         self.double.answer_samples()
@@ -63,13 +56,10 @@ class Lingering(EndToEnd):
         self.double.answer_samples()
         self.double.set("cpu", "sleep", 15)
         session = self.start()
-        lines = session.read_lines(3)
-        self.assertEqual(set(lines[1:]), {l for l in SAMPLE_LINES if not l.startswith("CPU:")})
+        # Two Enters end it at once: it does not wait for the CPU child, whose line never comes.
+        lines = self.lines_then_end(session, 2)
+        self.assertEqual(set(lines), {l for l in SAMPLE_LINES if not l.startswith("CPU:")})
         self.assertLess(session.arrivals[-1], 10.0)
-        session.type(b"\n\n")
-        self.assertTrue(session.ended(10), "the process must not wait for the CPU child")
-        self.assertEqual(session.returncode, 0)
-        self.assertEqual(session.rest(), b"", "the CPU line is cut off")
 
 
 class InputWait(EndToEnd):
@@ -97,11 +87,11 @@ class InputWait(EndToEnd):
                 session = self.start()
                 session.read_lines(4)
                 session.type(typed)
-                self.assertEqual(session.ended(1.0 if not ends else 10), ends)
                 if not ends:
-                    session.type(b"\n")
-                    self.assertTrue(session.ended(10), "one more line ends it")
-                self.assertEqual(session.returncode, 0)
+                    self.assertFalse(session.ended(1.0), "it waits for more")
+                # One more line ends it where the first input did not.
+                run = session.finish(b"" if ends else b"\n", timeout=10)
+                self.assertEqual(run.status, 0)
 
     def test_end_of_input_ends_at_once(self):
         run = self.run_tool(b"")

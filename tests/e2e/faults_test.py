@@ -42,20 +42,6 @@ class FaultTable(EndToEnd):
             double.stop_all()
         super().tearDown()
 
-    def expect_lines_then_end(self, shown: dict, session: Session = None):
-        """The banner and exactly the `shown` lines (query -> line) come; two Enters then end the
-        process at once with status 0, with nothing more on its outputs."""
-        session = session or self.start()
-        lines = session.read_lines(1 + len(shown))
-        self.assertEqual(lines[0], BANNER)
-        self.assertEqual(sorted(lines[1:]), sorted(shown.values()))
-        session.type(b"\n\n")
-        self.assertTrue(session.ended(10), "two Enters end the process")
-        self.assertEqual(session.returncode, 0)
-        self.assertEqual(session.rest(), b"", "no line after the two Enters")
-        self.assertEqual(session.stderr.read(), b"")
-        return lines
-
     def children_hold_only_their_standard_streams(self):
         for query in QUERIES:
             fds = dict(line.split(" ", 1) for line in self.double.seen(query, "fds").splitlines())
@@ -162,12 +148,11 @@ class StreamFaults(FaultTable):
             time.sleep(0.05)
         self.fail("the three queries did not start")
 
-    def ends_on_two_enters(self, proc):
-        self.assertIsNone(proc.poll(), "still waiting for input")
-        proc.stdin.write(b"\n\n")
-        proc.stdin.flush()
-        self.assertEqual(proc.wait(timeout=10), 0)
-        self.assertEqual(proc.stderr.read(), b"", "no crash report")
+    def ends_on_two_enters(self, session: Session):
+        self.assertIsNone(session.poll(), "still waiting for input")
+        run = session.finish(b"\n\n", timeout=10)
+        self.assertEqual(run.status, 0)
+        self.assertEqual(run.stderr, b"", "no crash report")
 
     def test_standard_output_not_open_at_all(self):
         for query in QUERIES:
@@ -190,10 +175,10 @@ class StreamFaults(FaultTable):
                 self.ends_on_two_enters(proc)
 
     def test_standard_input_not_open_ends_at_once(self):
-        proc = self.start(sh='exec "$@" <&-', stdin=subprocess.DEVNULL)
-        self.assertEqual(proc.wait(timeout=10), 0)
-        self.assertEqual(proc.stdout.read().decode().split("\n")[0], BANNER)
-        self.assertEqual(proc.stderr.read(), b"")
+        run = self.start(sh='exec "$@" <&-', stdin=subprocess.DEVNULL).finish(timeout=10)
+        self.assertEqual(run.status, 0)
+        self.assertEqual(run.lines[0], BANNER)
+        self.assertEqual(run.stderr, b"")
 
     def test_standard_output_and_error_output_not_open(self):
         for query in QUERIES:
@@ -218,8 +203,8 @@ class StreamFaults(FaultTable):
             time.sleep(0.5)
             self.assertIsNone(proc.poll(), "one line is not two")
             typing.write(b"\n")
-            self.assertEqual(proc.wait(timeout=10), 0)
-        self.assertEqual(proc.stderr.read(), b"")
+            run = proc.finish(timeout=10)
+        self.assertEqual((run.status, run.stderr), (0, b""))
 
     def test_a_slow_reader_gets_every_line_whole_and_apart(self):
         # The CPU line is far larger than a pipe holds, so it goes out in parts while the
@@ -240,12 +225,11 @@ class StreamFaults(FaultTable):
                 with open(read_end, "rb") as out:
                     time.sleep(3)
                     lines = [out.readline() for _ in range(4)]
-                    proc.stdin.write(b"\n\n")
-                    proc.stdin.flush()
-                    self.assertEqual(proc.wait(timeout=10), 0)
+                    run = proc.finish(b"\n\n", timeout=10)
+                    self.assertEqual(run.status, 0)
                     self.assertEqual(out.read(), b"")
                 self.assertEqual(sorted(l.decode().rstrip("\n") for l in lines), expected)
-                self.assertEqual(proc.stderr.read(), b"")
+                self.assertEqual(run.stderr, b"")
 
 
 def limited(**limits):
@@ -264,16 +248,6 @@ def limited(**limits):
 
 class HostileEnvironment(FaultTable):
     """Limits, environments and standard streams a careless user or a hostile launcher gives."""
-
-    def lines_then_end(self, session: Session, count: int):
-        """Reads the banner and count lines, then two Enters must end the process with 0."""
-        lines = list(session.read_lines(count + 1))
-        run = session.finish(b"\n\n", timeout=10)
-        self.assertEqual(run.status, 0, lines)
-        self.assertEqual((run.rest, run.stderr), (b"", b""))
-        self.assertEqual(len(lines), count + 1, lines)
-        self.assertEqual(lines[0], BANNER)
-        return lines[1:]
 
     @unittest.skipIf(SANITIZED, "address-space limit")
     def test_out_of_memory_while_capturing_fails_that_query_only(self):
@@ -408,15 +382,14 @@ class LineEnds(FaultTable):
     def enter_while_a_line_goes_out(self) -> bytes:
         """Runs the tool and presses Enter twice as soon as the start of a report line has
         come, while the rest of it is still going out; gives all that was written."""
-        proc = self.start()
+        session = self.start()
         out = b""
-        while chunk := os.read(proc.stdout.fileno(), 65536):
+        while chunk := os.read(session.stdout.fileno(), 65536):
             if b":" not in out.partition(b"\n")[2] and b":" in (out + chunk).partition(b"\n")[2]:
-                proc.stdin.write(b"\n\n")
-                proc.stdin.flush()
+                session.type(b"\n\n")
             out += chunk
-        _, err = proc.communicate(timeout=10)
-        self.assertEqual((proc.returncode, err), (0, b""))
+        run = session.finish(timeout=10)
+        self.assertEqual((run.status, run.stderr), (0, b""))
         return out
 
     def test_no_line_is_cut_off_by_the_end(self):
@@ -445,8 +418,7 @@ class LineEnds(FaultTable):
             ready, _, _ = select.select([master], [], [], 30)
             self.assertTrue(ready, f"the four lines did not come: {screen!r}")
             screen += os.read(master, 65536)
-        proc.communicate(b"\n\n", timeout=10)
-        self.assertEqual(proc.returncode, 0)
+        self.assertEqual(proc.finish(b"\n\n", timeout=10).status, 0)
         # The terminal turns each line end into CR LF.
         return screen.replace(b"\r\n", b"\n").decode(errors="surrogateescape")
 
@@ -543,15 +515,9 @@ class RunnerStartFaults(FaultTable):
         # memory.
         self.double.set("memory", "txt", about_a_mib_of("memory"))
         self.double.set("memory", "txt-times", 15)
-        proc = self.start(sh='ulimit -v 20000 && exec "$@"')
-        lines = proc.read_lines(4)
-        self.assertEqual(lines[0], BANNER)
-        self.assertEqual(sorted(lines[1:]),
-                         sorted([SAMPLE["cpu"], EMPTY["memory"], SAMPLE["disk"]]))
-        proc.stdin.write(b"\n\n")
-        proc.stdin.flush()
-        self.assertEqual(proc.wait(timeout=30), 0)
-        self.assertEqual(proc.stderr.read(), b"")
+        self.expect_lines_then_end({"cpu": SAMPLE["cpu"], "memory": EMPTY["memory"],
+                                    "disk": SAMPLE["disk"]},
+                                   self.start(sh='ulimit -v 20000 && exec "$@"'))
 
     @unittest.skipIf(SANITIZED or os.uname().machine != "x86_64",
                      "a sanitizer's runtime polls too; the filter knows x86-64 only")
@@ -581,18 +547,12 @@ class RunnerStartFaults(FaultTable):
         for query, state in self.start_states().items():
             lines = state.splitlines()
             self.assertEqual(lines[:2], ["blocked", "ignored"], f"{query}: {state}")
-        proc.stdin.write(b"\n\n")
-        proc.stdin.flush()
-        self.assertEqual(proc.wait(timeout=30), 0)
+        self.assertEqual(proc.finish(b"\n\n").status, 0)
 
     def test_a_tool_started_with_sigchld_ignored_still_gets_its_childrens_status(self):
         # With SIGCHLD ignored the system reaps children itself, unless the tool undoes that.
         proc = self.start(preexec=lambda: signal.signal(signal.SIGCHLD, signal.SIG_IGN))
-        lines = proc.read_lines(4)
-        self.assertEqual(sorted(lines[1:]), sorted(SAMPLE.values()))
-        proc.stdin.write(b"\n\n")
-        proc.stdin.flush()
-        self.assertEqual(proc.wait(timeout=30), 0)
+        self.expect_lines_then_end(SAMPLE, proc)
 
     def test_children_on_a_terminal_start_in_a_session_of_their_own_without_it(self):
         for query in QUERIES:
@@ -609,7 +569,7 @@ class RunnerStartFaults(FaultTable):
         for query, state in self.start_states().items():
             self.assertIn("session-leader yes\nterminal no\n", state, query)
         os.write(master, b"\n\n")
-        self.assertEqual(proc.wait(timeout=30), 0)
+        self.assertEqual(proc.finish().status, 0)
 
 
 if __name__ == "__main__":

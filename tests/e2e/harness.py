@@ -3,6 +3,7 @@ first on PATH, and sets up what the double answers."""
 
 import json
 import os
+import select
 import selectors
 import shutil
 import signal
@@ -109,23 +110,27 @@ class Run:
 
 class Session(subprocess.Popen):
     """The tool (or `program`) started as a test asks, killed by a watchdog if it runs far too
-    long, and ended and closed after the test.
+    long, and ended and closed after the test. A run ends in one of two ways: `finish` (the
+    whole run, to be checked as the test needs), or EndToEnd.lines_then_end (the lines, then
+    two Enters that must end it cleanly).
 
     program: the program (BIN by default), or a whole argument list.
     sh: a shell command line run by /bin/sh -c, in which "$@" is the program's command; for
         redirections (`exec "$@" >&-`), limits (`ulimit -v 400000 && exec "$@"`) or pipelines.
     env: the whole environment, else the test's own with `path` as PATH.
-    stdin, stdout: as for Popen (pipes by default); the error output is always a pipe.
+    stdin, stdout: as for Popen (pipes by default).
+    stderr: a pipe by default, or an open file the error output goes to.
     preexec: a function run in the child before the program starts.
     """
 
     def __init__(self, test: "EndToEnd", program=None, sh=None, env=None, path=None, cwd=None,
-                 stdin=subprocess.PIPE, stdout=subprocess.PIPE, preexec=None, pass_fds=()):
+                 stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                 preexec=None, pass_fds=()):
         argv = [program or BIN] if not isinstance(program, list) else program
         if sh is not None:
             argv = ["/bin/sh", "-c", sh, "sh", *argv]
         self.started = time.monotonic()
-        super().__init__(argv, stdin=stdin, stdout=stdout, stderr=subprocess.PIPE,
+        super().__init__(argv, stdin=stdin, stdout=stdout, stderr=stderr,
                          env=env if env is not None else test.env(path), cwd=cwd or test.root,
                          preexec_fn=preexec, pass_fds=pass_fds)
         self.lines = []
@@ -138,13 +143,19 @@ class Session(subprocess.Popen):
         test.addCleanup(self.close)
         test.addCleanup(watchdog.cancel)
 
-    def read_lines(self, count: int):
-        """Reads until `count` lines in all have arrived, or the output ends; returns them."""
+    def read_lines(self, count: int, timeout: float = None):
+        """Reads until `count` lines in all have arrived, the output ends or (with `timeout`)
+        that many seconds have passed; returns the lines."""
+        deadline = None if timeout is None else time.monotonic() + timeout
         while len(self.lines) < count:
             if b"\n" in self.pending:
                 line, _, self.pending = self.pending.partition(b"\n")
                 self.lines.append(line.decode(errors="surrogateescape"))
                 continue
+            if deadline is not None:
+                left = deadline - time.monotonic()
+                if left <= 0 or not select.select([self.stdout], [], [], left)[0]:
+                    break
             chunk = os.read(self.stdout.fileno(), 65536)
             if not chunk:
                 break
@@ -165,11 +176,9 @@ class Session(subprocess.Popen):
         except subprocess.TimeoutExpired:
             return False
 
-    def rest(self) -> bytes:
-        """The output past the lines read so far, to its end."""
-        rest = self.pending + self.stdout.read()
-        self.pending = b""
-        return rest
+    def error_output(self, gathered: bytes) -> bytes:
+        """The error output of the run, given what was gathered from its pipe."""
+        return gathered
 
     def finish(self, input: bytes = b"", end_input: bool = False, timeout: float = 30) -> Run:
         """Types `input` (standard input stays open unless `end_input`, so what is typed must
@@ -183,11 +192,12 @@ class Session(subprocess.Popen):
             except BrokenPipeError:  # it has ended already
                 pass
         deadline = time.monotonic() + timeout
-        gathered = {self.stdout: self.pending, self.stderr: b""}
+        streams = [stream for stream in (self.stdout, self.stderr)
+                   if stream and not stream.closed]
+        gathered = {stream: b"" for stream in streams}
         with selectors.DefaultSelector() as waiting:
-            for stream in (self.stdout, self.stderr):
-                if stream and not stream.closed:
-                    waiting.register(stream, selectors.EVENT_READ)
+            for stream in streams:
+                waiting.register(stream, selectors.EVENT_READ)
             while waiting.get_map():
                 left = deadline - time.monotonic()
                 if left <= 0:
@@ -199,22 +209,34 @@ class Session(subprocess.Popen):
                     else:
                         waiting.unregister(key.fileobj)
         status = self.wait(max(deadline - time.monotonic(), 0.1))
-        rest = gathered[self.stdout]
+        rest = self.pending + gathered.get(self.stdout, b"")
         given = self.output[:len(self.output) - len(self.pending)]
         self.pending = b""
-        return Run(given + rest, gathered[self.stderr], status, time.monotonic() - self.started,
-                   rest)
+        return Run(given + rest, self.error_output(gathered.get(self.stderr, b"")), status,
+                   time.monotonic() - self.started, rest)
 
     def close(self):
         if self.poll() is None:
             self.kill()
-            self.wait()
+        self.wait()
         for stream in (self.stdin, self.stdout, self.stderr):
-            if stream:
-                stream.close()
+            if stream and not stream.closed:
+                try:
+                    stream.close()
+                except BrokenPipeError:  # what was typed and never read
+                    pass
 
 
 class EndToEnd(unittest.TestCase):
+    # What a user types to end a run once its lines have come.
+    ENTER_TWICE = b"\n\n"
+    # How long a whole run may take, and how long it may take to end once told to.
+    RUN_TIMEOUT = 30
+    END_TIMEOUT = 10
+    # How long a test waits for lines to come; None: until the output ends (the watchdog
+    # bounds it).
+    LINES_TIMEOUT = None
+
     def setUp(self):
         self.tmp = tempfile.TemporaryDirectory()
         self.root = Path(self.tmp.name)
@@ -256,17 +278,37 @@ class EndToEnd(unittest.TestCase):
         """Starts the tool as `how` says (the keywords of Session)."""
         return Session(self, **how)
 
-    def run_tool(self, input: bytes = b"", after: int = None, timeout: float = 30,
+    def run_tool(self, input: bytes = b"", after: int = None, timeout: float = None,
                  **how) -> Run:
         """Runs the tool to its end. With `after`, it gets `input` once that many lines have
         come (the test fails if they do not) and must end on it with its standard input still
         open, or, with no `input`, gets the end of its input then; otherwise `input` and then
         the end of its input are all it gets."""
+        timeout = timeout or self.RUN_TIMEOUT
         session = self.start(**how)
         if after is not None:
-            lines = session.read_lines(after)
+            lines = session.read_lines(after, self.LINES_TIMEOUT)
             self.assertEqual(len(lines), after, f"output: {session.output!r}")
         return session.finish(input, end_input=after is None or not input, timeout=timeout)
+
+    def lines_then_end(self, session: Session, count: int):
+        """Reads the banner and `count` lines; two Enters must then end the process at once
+        with status 0, with nothing more on its output or error output. Gives the lines after
+        the banner."""
+        lines = list(session.read_lines(count + 1, self.LINES_TIMEOUT))
+        run = session.finish(self.ENTER_TWICE, timeout=self.END_TIMEOUT)
+        self.assertEqual(run.status, 0, lines)
+        self.assertEqual((run.rest, run.stderr), (b"", b""), lines)
+        self.assertEqual(len(lines), count + 1, lines)
+        self.assertEqual(lines[0], BANNER)
+        return lines[1:]
+
+    def expect_lines_then_end(self, shown: dict, session: Session = None):
+        """lines_then_end for exactly the `shown` lines (query -> line), of `session` or of the
+        tool started as it is; gives the banner and the lines."""
+        lines = self.lines_then_end(session or self.start(), len(shown))
+        self.assertEqual(sorted(lines), sorted(shown.values()))
+        return [BANNER] + lines
 
 
 MIB = 1 << 20

@@ -7,7 +7,7 @@ import subprocess
 import unittest
 from pathlib import Path
 
-from harness import BANNER, BIN, EndToEnd
+from harness import BANNER, BIN, COMMANDS, EMPTY_BY_QUERY, QUERIES, EndToEnd
 
 STANDIN = os.environ["STANDIN_BIN"]
 STANDIN_DIR = str(Path(STANDIN).parent)
@@ -16,10 +16,8 @@ BUILD_DIR = os.environ["STANDIN_BUILD_DIR"]
 CMAKE = os.environ.get("CMAKE_COMMAND", "cmake")
 SYSTEM_PATH = "/usr/bin:/bin"
 
-CPU_COMMAND = ("Get-WmiObject -Class Win32_Processor | select "
-               "Name,NumberOfCores,NumberOfLogicalProcessors | format-list")
-MEMORY_COMMAND = "Get-WmiObject -Class Win32_PhysicalMemory -Property Capacity,Speed,MemoryType"
-DISK_COMMAND = "Get-PhysicalDisk |select mediaType,FriendlyName,Size | format-list"
+# The three command texts the tool is built with, which the stand-in answers.
+CPU_COMMAND, MEMORY_COMMAND, DISK_COMMAND = (COMMANDS[query] for query in QUERIES)
 
 MACHINE_LINES = {
     "server": {
@@ -34,7 +32,7 @@ MACHINE_LINES = {
     },
     "vm": {
         "CPU:1 * QEMU Virtual CPU version 2.5+ 4核 4线程",
-        "Memory:未检测到内存条",
+        EMPTY_BY_QUERY["memory"],
         "Disk:20GB Unspecified,256GB Unspecified",
     },
 }
@@ -194,7 +192,7 @@ class OrdinaryUser(StandinCase):
         os.remove(Path(folder, "run/udev/data/+dmi:id"))
         env = self.standin_env(self.path, folder)
         run = self.run_tool(after=4, program=self.NOBODY + [self.tool], env=env)
-        self.assertIn("Memory:未检测到内存条", run.lines)
+        self.assertIn(EMPTY_BY_QUERY["memory"], run.lines)
         p = subprocess.run(self.NOBODY + [self.standin, "-command", MEMORY_COMMAND],
                            capture_output=True, env=env, timeout=30)
         self.assertEqual((p.returncode, p.stdout), (1, b""))

@@ -9,7 +9,9 @@ import ast
 import sys
 from pathlib import Path
 
-HARNESS = ("harness.py", "wine_harness.py")
+# The harness's modules, whose classes a suite's classes may build on.
+HERE = Path(__file__).resolve().parent
+HARNESS = (HERE / "harness.py", HERE.parent / "windows" / "wine_harness.py")
 
 
 def classes_of(path: Path) -> dict:
@@ -29,8 +31,8 @@ def main() -> int:
     module = Path(sys.argv[1])
     own = classes_of(module)
     known = {}
-    for name in HARNESS:
-        known.update(classes_of(module.parent / name))
+    for path in HARNESS:
+        known.update(classes_of(path))
     known.update(own)
 
     def is_case(name: str) -> bool:

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -146,8 +147,14 @@ TEST(Reports, ListsKeepZeroSecondEntryForOneRecord) {
     EXPECT_EQ(d.Sizen, (std::vector<std::int64_t>{0, 0}));
 }
 
+// A sample listing. The fixture folder's path is UTF-8 and may hold any character: opened by a
+// path made from UTF-8, so on Windows the file is opened by its wide name, not through the
+// narrow code page, which cannot spell most of them.
 std::string fixture(const char* name) {
-    std::ifstream in(std::string(HWSUMMARY_FIXTURES) + "/" + name, std::ios::binary);
+    const std::string path = std::string(HWSUMMARY_FIXTURES) + "/" + name;
+    std::ifstream in(std::filesystem::path(std::u8string(path.begin(), path.end())),
+                     std::ios::binary);
+    EXPECT_TRUE(in.is_open()) << path;
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 

@@ -16,9 +16,10 @@ endif()
 set(HWSUMMARY_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 set(HWSUMMARY_WINE_ENV
     HWSUMMARY_WINE=${HWSUMMARY_WINE} WINEPREFIX=${HWSUMMARY_WINEPREFIX} WINEDEBUG=-all)
-# tests/e2e/wine.py holds the Wine set-up and the one rerun of a Windows test that failed.
+# wine.py, beside this file, holds the Wine set-up and the one rerun of a Windows test that
+# failed.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
-set(HWSUMMARY_WINE_RUN ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/e2e/wine.py)
+set(HWSUMMARY_WINE_RUN ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/wine.py)
 # Test programs (and GoogleTest's listing of them) start through it.
 set(CMAKE_CROSSCOMPILING_EMULATOR
     ${CMAKE_COMMAND} -E env ${HWSUMMARY_WINE_ENV} ${HWSUMMARY_WINE_RUN} run ${HWSUMMARY_WINE})
@@ -38,7 +39,7 @@ add_subdirectory(${HWSUMMARY_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUD
 
 # Runs a program with the environment changed first, since Wine takes PATH and PATHEXT from
 # its registry.
-add_executable(env_exec helpers/env_exec_windows.cpp)
+add_executable(env_exec ${CMAKE_CURRENT_LIST_DIR}/env_exec.cpp)
 target_link_libraries(env_exec PRIVATE hwsummary_core)
 set_target_properties(env_exec PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/helpers)
 

@@ -42,15 +42,6 @@ class WindowsFaultTable(WineEndToEnd):
             stop_doubles_of(double.dir)
         super().tearDown()
 
-    def expect_lines_then_end(self, shown: dict):
-        """The banner and exactly the `shown` lines (query -> line) come, then two Enters end
-        the process with status 0 and nothing more is written."""
-        run = self.run_tool(ENTER_TWICE, after=1 + len(shown))
-        self.assertEqual(run.status, 0)
-        self.assertEqual(sorted(run.lines[1:]), sorted(shown.values()))
-        self.assertEqual(run.stderr, b"")
-        return run
-
 
 class ChildFaults(ChildFaultRows, WindowsFaultTable):
     # (fault, query, what the double is told, the query's line or None when it never comes)
@@ -123,10 +114,9 @@ class StreamFaults(WindowsFaultTable):
     def ends_on_two_enters(self, proc):
         time.sleep(1)
         self.assertIsNone(proc.poll(), "still waiting for input")
-        proc.stdin.write(b"\r\n\r\n")
-        proc.stdin.flush()
-        self.assertEqual(proc.status(), 0)
-        self.assertEqual(proc.error_output(), b"", "no crash report")
+        run = proc.finish(ENTER_TWICE, timeout=self.RUN_TIMEOUT)
+        self.assertEqual(run.status, 0)
+        self.assertEqual(run.stderr, b"", "no crash report")
 
     def wait_for_the_three_children(self):
         deadline = time.monotonic() + 30
@@ -138,7 +128,7 @@ class StreamFaults(WindowsFaultTable):
     def test_standard_input_not_open_ends_at_once(self):
         proc = self.start(sh='exec "$@" <&-', stdin=subprocess.DEVNULL,
                           stdout=subprocess.DEVNULL)
-        self.assertEqual(proc.status(), 0)
+        self.assertEqual(proc.finish(timeout=self.RUN_TIMEOUT).status, 0)
 
     def test_standard_output_on_a_full_device(self):
         with open("/dev/full", "wb") as full:
@@ -172,12 +162,10 @@ class LineEnds(WindowsFaultTable):
         out = b""
         while chunk := os.read(proc.stdout.fileno(), 65536):
             if b"CPU:" not in out and b"CPU:" in out + chunk:
-                proc.stdin.write(b"\r\n\r\n")
-                proc.stdin.flush()
+                proc.type(ENTER_TWICE)
             out += chunk
-        proc.stdout.close()
-        self.assertEqual(proc.status(), 0,
-                         f"output {out[:200]!r}…, error output {proc.error_output()!r}")
+        run = proc.finish(timeout=self.RUN_TIMEOUT)
+        self.assertEqual(run.status, 0, f"output {out[:200]!r}…, error output {run.stderr!r}")
         return out
 
     def test_no_line_is_cut_off_by_the_end(self):

@@ -1,7 +1,7 @@
 // The Windows build of the powershell stand-in used by the tests: powershell.exe.
 //
-// It answers as the POSIX one does (powershell_double.cpp), from files in the folder named by
-// PSDOUBLE_DIR, where <query> is cpu, memory or disk:
+// It answers as the POSIX one does (tests/double/powershell_double.cpp), from files in the
+// folder named by PSDOUBLE_DIR, where <query> is cpu, memory or disk:
 //   <query>.txt     the listing written to standard output (nothing when missing), repeated
 //                   <query>.txt-times times
 //   <query>.sleep   seconds to wait before answering

@@ -12,10 +12,10 @@ import re
 import select
 import subprocess
 import sys
-import threading
 import time
 from pathlib import Path
 
+import harness
 import wine
 from harness import BIN, DOUBLE_DIR, EndToEnd, Run
 
@@ -38,89 +38,28 @@ def windows_path(path) -> str:
     return "Z:" + str(Path(path).resolve()).replace("/", "\\")
 
 
-class Session(subprocess.Popen):
-    """A running hwsummary.exe (see WineEndToEnd.start) whose output lines are gathered as they
-    come, once a test waits for them.
+class Session(harness.Session):
+    """A running hwsummary.exe (see WineEndToEnd.start): harness.Session, with its error output
+    in a file, not a pipe: every Wine process keeps the Unix error output of the wine process
+    that started it (for Wine's own messages), so a lingering child would hold a pipe open long
+    after the program ended. A status that Wine gave, not the program, is marked (note_status)."""
 
-    Its error output goes to a file, not a pipe: every Wine process keeps the Unix error output
-    of the wine process that started it (for Wine's own messages), so a lingering child would
-    hold a pipe open long after the program ended."""
-
-    def __init__(self, argv, env, cwd, stderr_path, stdin=subprocess.PIPE,
-                 stdout=subprocess.PIPE):
-        self.started = time.monotonic()
+    def __init__(self, test: "WineEndToEnd", stderr_path: Path, **how):
         self.stderr_path = stderr_path
         with open(stderr_path, "wb") as stderr:
-            super().__init__(argv, stdin=stdin, stdout=stdout, stderr=stderr, env=env, cwd=cwd)
-        self.out = bytearray()
-        self.changed = threading.Condition()
-        self.reader = None
-
-    def _pump(self):
-        while chunk := self.stdout.read1(65536):
-            with self.changed:
-                self.out.extend(chunk)
-                self.changed.notify_all()
-        with self.changed:
-            self.changed.notify_all()
-
-    def _gather(self):
-        """Starts gathering the output, unless the test reads it itself."""
-        if self.reader is None and self.stdout and not self.stdout.closed:
-            self.reader = threading.Thread(target=self._pump)
-            self.reader.start()
+            super().__init__(test, stderr=stderr, **how)
 
     def wait_for_lines(self, count: int, timeout: float = 30) -> bool:
         """Waits until `count` whole lines have been written; False if they do not come."""
-        self._gather()
-        deadline = time.monotonic() + timeout
-        with self.changed:
-            while self.out.count(b"\n") < count:
-                left = deadline - time.monotonic()
-                if left <= 0 or not self.reader.is_alive():
-                    return self.out.count(b"\n") >= count
-                self.changed.wait(min(left, 0.1))
-        return True
+        return len(self.read_lines(count, timeout)) >= count
 
-    def send(self, data: bytes):
-        self.stdin.write(data)
-        self.stdin.flush()
-
-    def error_output(self) -> bytes:
+    def error_output(self, gathered: bytes = b"") -> bytes:
         return Path(self.stderr_path).read_bytes()
 
-    def status(self, timeout: float = 30) -> int:
-        """The exit status, once the program has ended, marked when Wine gave it."""
-        return note_status(self.wait(timeout=timeout), self.error_output())
-
     def finish(self, input: bytes = b"", end_input: bool = False, timeout: float = 30) -> Run:
-        """Sends `input` (standard input stays open unless `end_input`, so what is sent must end
-        the program itself), waits for the end and gives the whole run."""
-        self._gather()
-        if self.stdin and not self.stdin.closed:
-            self.send(input)
-            if end_input:
-                self.stdin.close()
-        status = self.status(timeout)
-        if self.reader:
-            self.reader.join(timeout)
-        if self.stdout:
-            self.stdout.close()
-        return Run(bytes(self.out), self.error_output(), status,
-                   time.monotonic() - self.started)
-
-    def close(self):
-        if self.poll() is None:
-            self.kill()
-        self.wait()
-        if self.reader:
-            self.reader.join()
-        for stream in (self.stdin, self.stdout):
-            if stream and not stream.closed:
-                try:
-                    stream.close()
-                except BrokenPipeError:
-                    pass
+        run = super().finish(input, end_input, timeout)
+        note_status(run.status, run.stderr)
+        return run
 
 
 class ConsoleSession:
@@ -180,7 +119,13 @@ class WineEndToEnd(EndToEnd):
     """EndToEnd for hwsummary.exe under Wine, started with the same keywords: program (the
     exe), sh, path (put in front of the Windows PATH; the double's folder by default), cwd,
     stdin and stdout. `windows_env` instead runs the program through env_exec.exe with exactly
-    those Windows variables (a value of None removes one)."""
+    those Windows variables (a value of None removes one). ENTER_TWICE is the input that ends
+    a run after its lines."""
+
+    ENTER_TWICE = ENTER_TWICE
+    RUN_TIMEOUT = 60
+    END_TIMEOUT = 60
+    LINES_TIMEOUT = 30
 
     @classmethod
     def setUpClass(cls):
@@ -201,27 +146,12 @@ class WineEndToEnd(EndToEnd):
                     for name, value in windows_env.items()]
         return [wine.wine(), ENV_EXEC, *settings, "--", windows_path(program)]
 
-    def start(self, program=None, sh=None, path=None, cwd=None, windows_env=None,
-              **streams) -> Session:
+    def start(self, program=None, windows_env=None, **how) -> Session:
         """Starts hwsummary.exe, as EndToEnd.start does (the keywords of harness.Session)."""
-        argv = self.command(program, windows_env)
-        if sh is not None:
-            argv = ["/bin/sh", "-c", sh, "sh", *argv]
-        session = Session(argv, self.env(path), cwd or self.root, self.root / "stderr",
-                          **streams)
-        self.addCleanup(session.close)
-        return session
+        return Session(self, self.root / "stderr", program=self.command(program, windows_env),
+                       **how)
 
     def start_on_console(self, path=None) -> ConsoleSession:
         console = ConsoleSession(self.command(), self.env(path), self.root, self.root / "stderr")
         self.addCleanup(console.close)
         return console
-
-    def run_tool(self, input: bytes = b"", after: int = None, timeout: float = 60,
-                 **how) -> Run:
-        """Runs hwsummary.exe to its end, as EndToEnd.run_tool does. ENTER_TWICE is the input
-        that ends a run after its lines."""
-        session = self.start(**how)
-        if after is not None:
-            self.assertTrue(session.wait_for_lines(after), f"output: {bytes(session.out)!r}")
-        return session.finish(input, end_input=after is None or not input, timeout=timeout)

@@ -8,7 +8,7 @@ server, what Wine's own failures look like, and the one rerun of a Windows test 
                                    end-to-end test class) and, when it fails, once more
 
 The environment says which Wine and which prefix: HWSUMMARY_WINE (wine64, or wine for a 32-bit
-build) and WINEPREFIX, as the build tree's tests are given them (cmake/wine_tests.cmake).
+build) and WINEPREFIX, as the build tree's tests are given them (wine_tests.cmake).
 
 Why a failed test runs once more: Wine itself fails now and then, in its own start or teardown,
 and then the status is Wine's, not the program's (docs/windows.md). Its process dies of SIGSEGV

@@ -123,7 +123,7 @@ class InputWait(WineEndToEnd):
         self.double.answer_samples()
         self.double.set("disk", "sleep", 60)
         session = self.start()
-        self.assertTrue(session.wait_for_lines(3), bytes(session.out))
+        self.assertTrue(session.wait_for_lines(3), session.output)
         seen_at = time.monotonic() - session.started
         run = session.finish(b"\n\n")
         self.assertEqual(run.status, 0)
@@ -139,7 +139,7 @@ class InputWait(WineEndToEnd):
             with self.subTest(first=first, second=second):
                 session = self.start()
                 self.assertTrue(session.wait_for_lines(1))
-                session.send(first)
+                session.type(first)
                 time.sleep(1.5)
                 self.assertIsNone(session.poll(), "ended after one line")
                 run = session.finish(second)  # input stays open: only the lines end it
