@@ -47,7 +47,10 @@ PY
 tidy() {
     local db=$1
     shift
-    local args=(-p "$db" --quiet --header-filter="^$PWD/(src|standin|tests)/")
+    # The checkout's path, its regular-expression characters escaped (a path may hold + or .).
+    local here
+    here=$(printf '%s' "$PWD" | sed 's/[][\\.^$*+?(){}|]/\\&/g')
+    local args=(-p "$db" --quiet --header-filter="^$here/(src|standin|tests)/")
     local extra
     for extra in "$@"; do args+=("--extra-arg=$extra"); done
     local cache=build/lint-cache common
