@@ -161,15 +161,20 @@ const char* armCoreName(unsigned part) {
     }
 }
 
-std::string armBlock(unsigned cpu, unsigned part) {
+std::string armBlock(unsigned cpu, unsigned core) {
+    const unsigned implementer = core > 0xfff ? core >> 12 : 0x41;
     char hexPart[8];
-    std::snprintf(hexPart, sizeof hexPart, "0x%03x", part);
+    char hexImplementer[8];
+    std::snprintf(hexPart, sizeof hexPart, "0x%03x", core & 0xfff);
+    std::snprintf(hexImplementer, sizeof hexImplementer, "0x%02x", implementer);
     return "processor\t: " + std::to_string(cpu) +
            "\nBogoMIPS\t: 38.40\nFeatures\t: fp asimd evtstrm aes pmull sha1 sha2 crc32 atomics "
            "fphp asimdhp cpuid asimdrdm jscvt fcma lrcpc dcpop sha3 asimddp sha512 asimdfhm dit "
            "uscat ilrcpc flagm ssbs sb paca pacg dcpodp flagm2 frint i8mm bf16 bti\n"
-           "CPU implementer\t: 0x41\nCPU architecture: 8\nCPU variant\t: 0x1\nCPU part\t: " +
-           std::string(hexPart) + "\nCPU revision\t: 0\n\n";
+           "CPU implementer\t: " +
+           hexImplementer +
+           "\nCPU architecture: 8\nCPU variant\t: 0x1\nCPU part\t: " + std::string(hexPart) +
+           "\nCPU revision\t: 0\n\n";
 }
 
 // A device tree's cpus node: one node per CPU named by its MPIDR affinity (reg), and the
@@ -211,6 +216,7 @@ std::string armPackageId(ArmFirmware firmware, std::size_t socket, unsigned clus
     case ArmFirmware::deviceTreeClusterAsPackage:
         return std::to_string(cluster);
     case ArmFirmware::deviceTreeNoPackage:
+    case ArmFirmware::noPackage:
         return "-1";
     case ArmFirmware::deviceTreeSockets:
         return std::to_string(socket);
@@ -376,8 +382,9 @@ void writeArmMachine(const std::string& root, const ArmMachine& machine) {
                 Place place{armPackageId(firmware, s, cluster), {}, std::to_string(k), {cpu}};
                 place.package = older ? clusterCpus[cluster]
                                 : firmware == ArmFirmware::deviceTreeNoPackage ? all
-                                                                               : socketCpus[s];
-                if (!older) {
+                                : firmware == ArmFirmware::noPackage ? std::vector<unsigned>{cpu}
+                                                                     : socketCpus[s];
+                if (!older && firmware != ArmFirmware::noPackage) {
                     place.clusterId = std::to_string(cluster);
                     place.cluster = clusterCpus[cluster];
                 }
