@@ -1,10 +1,13 @@
 // Processors: CPU lists, names from /proc/cpuinfo, and packages from the topology files.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "arm_cores.h"
@@ -485,6 +488,57 @@ TEST(Processors, PathologicalInputsAnswerRight) {
 
     fixture::writeFile(root.path(), "sys/devices/system/cpu/online", "0-65535\n");
     EXPECT_FALSE(readProcessors(root.path()).ok());
+}
+
+// Runs `body` in a child under an address space of `limit` bytes; true when it returned true
+// and the child ended normally (an uncaught std::bad_alloc aborts it).
+bool passesUnderAddressLimit(std::size_t limit, const std::function<bool()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const rlimit space{limit, limit};
+        ::setrlimit(RLIMIT_AS, &space);
+        ::_exit(body() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+// Lines outside the blocks are shared by every CPU, not copied to each: 8192 CPUs, each its
+// own package, and one 1 MiB model name after their empty blocks answer under 1 GiB of
+// address space. Controls: the limit bites, and the same machine with a short name answers.
+TEST(Processors, SharedLinesAreNotCopiedPerCpu) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
+#else
+    constexpr std::size_t limit = std::size_t{1} << 30;
+    fixture::TempFolder root;
+    fixture::writeFile(root.path(), "sys/devices/system/cpu/online", "0-8191\n");
+    std::string blocks;
+    for (unsigned cpu = 0; cpu < 8192; ++cpu) {
+        fixture::writeFile(root.path(),
+                           "sys/devices/system/cpu/cpu" + std::to_string(cpu) +
+                               "/topology/physical_package_id",
+                           std::to_string(cpu) + "\n");
+        blocks += "processor\t: " + std::to_string(cpu) + "\n\n";
+    }
+    auto answers = [&](const std::string& name) {
+        return passesUnderAddressLimit(limit, [&] {
+            const Result<std::vector<Processor>> processors = readProcessors(root.path());
+            return processors && processors->size() == 8192 &&
+                   processors->back().name == (name.size() <= maxNameSize ? name : "") &&
+                   !processorListing(*processors).empty();
+        });
+    };
+    EXPECT_FALSE(passesUnderAddressLimit(limit, [] {
+        return std::malloc(std::size_t{2} << 30) != nullptr;
+    })) << "the limit is not in force";
+    fixture::writeFile(root.path(), "proc/cpuinfo", blocks + "model name\t: Short\n");
+    EXPECT_TRUE(answers("Short"));
+    const std::string huge(std::size_t{1} << 20, 'M');
+    fixture::writeFile(root.path(), "proc/cpuinfo", blocks + "model name\t: " + huge + "\n");
+    EXPECT_TRUE(answers(huge));
+#endif
 }
 
 // A name source that is missing, a FIFO, a device or a symbolic link (even to a file that
