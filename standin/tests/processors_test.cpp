@@ -492,7 +492,8 @@ TEST(Processors, PathologicalInputsAnswerRight) {
 
 // Runs `body` in a child under an address space of `limit` bytes; true when it returned true
 // and the child ended normally (an uncaught std::bad_alloc aborts it).
-bool passesUnderAddressLimit(std::size_t limit, const std::function<bool()>& body) {
+[[maybe_unused]] bool passesUnderAddressLimit(std::size_t limit,
+                                              const std::function<bool()>& body) {
     const pid_t child = ::fork();
     if (child == 0) {
         const rlimit space{limit, limit};
