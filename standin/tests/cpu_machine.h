@@ -39,9 +39,18 @@ enum class ArmFirmware {
 // An ARM machine without SMT: sockets of clusters, each cluster the part numbers of its cores,
 // one CPU each: ARM's (0xd46 for a Cortex-A510), or another implementer's above 0xfff (0x48d01
 // for HiSilicon's 0xd01).
+// How the kernel writes an ARM machine's /proc/cpuinfo: arm64's block per CPU without a model
+// name; 32-bit ARM's block per CPU with the architecture's "model name" (and arm64 kernels to
+// 32-bit programs, the same way); older arm64 kernels' shared "Processor" line, a bare
+// "processor" line per CPU and one block of fields (those of the CPU that reads the file).
+enum class ArmCpuinfo { arm64, arm32, olderArm64 };
+
 struct ArmMachine {
     ArmFirmware firmware = ArmFirmware::deviceTreeClusterAsPackage;
     std::vector<std::vector<std::vector<unsigned>>> sockets;
+    ArmCpuinfo cpuinfo = ArmCpuinfo::arm64;
+    bool firmwareHidden = false;     // no sys/firmware, as a container shows it
+    std::vector<unsigned> offline{}; // CPUs parked by the kernel's hotplug
 };
 void writeArmMachine(const std::string& root, const ArmMachine& machine);
 

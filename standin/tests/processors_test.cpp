@@ -375,12 +375,16 @@ TEST(Processors, OnePerRealPackage) {
 }
 
 // ARM machines whose firmware the stand-in cannot see (a container hides sys/firmware), on
-// kernels that give each cluster as a package: one chip stays one processor.
+// kernels that give each cluster as a package: one chip stays one processor, named from its
+// cores' numbers whatever layout the kernel writes cpuinfo in, counting online CPUs only.
 TEST(Processors, ArmClustersAreOneChip) {
+    using fixture::ArmCpuinfo;
     using fixture::ArmFirmware;
-    auto hidden = [](const std::string& root) {
-        std::filesystem::remove_all(root + "sys/firmware");
-    };
+    const std::vector<std::vector<unsigned>> kirin980{
+        {0x48d40, 0x48d40}, {0x48d40, 0x48d40}, {0xd05, 0xd05, 0xd05, 0xd05}};
+    const std::vector<std::vector<unsigned>> kirin650{{0xd03, 0xd03, 0xd03, 0xd03},
+                                                      {0xd03, 0xd03, 0xd03, 0xd03}};
+    const std::vector<std::vector<unsigned>> kunpengDie{{0x48d01, 0x48d01}, {0x48d01, 0x48d01}};
     struct Case {
         const char* what;
         fixture::ArmMachine machine;
@@ -389,33 +393,40 @@ TEST(Processors, ArmClustersAreOneChip) {
     };
     const Case cases[] = {
         {"Kirin 980: two kinds in three clusters",
-         {ArmFirmware::deviceTreeClusterAsPackage,
-          {{{0x48d40, 0x48d40}, {0x48d40, 0x48d40}, {0xd05, 0xd05, 0xd05, 0xd05}}}},
+         {ArmFirmware::deviceTreeClusterAsPackage, {kirin980}, ArmCpuinfo::arm64, true},
          {},
          {{"HiSilicon Cortex-A76 + ARM Cortex-A55", 8, 8, "0-7"}}},
-        {"Kirin 650: two clusters of one kind, no NUMA",
-         {ArmFirmware::deviceTreeClusterAsPackage,
-          {{{0xd03, 0xd03, 0xd03, 0xd03}, {0xd03, 0xd03, 0xd03, 0xd03}}}},
+        {"Kirin 980 with two little cores parked",
+         {ArmFirmware::deviceTreeClusterAsPackage, {kirin980}, ArmCpuinfo::arm64, true, {6, 7}},
+         {},
+         {{"HiSilicon Cortex-A76 + ARM Cortex-A55", 6, 6, "0-5"}}},
+        {"Kirin 650 on its 3.10 kernel: bare processor lines, two clusters of one kind",
+         {ArmFirmware::deviceTreeClusterAsPackage, {kirin650}, ArmCpuinfo::olderArm64, true},
          {},
          {{"ARM Cortex-A53", 8, 8, "0-7"}}},
-        {"a board on a NUMA kernel: one node",
-         {ArmFirmware::deviceTreeClusterAsPackage, {{{0xd08, 0xd08}, {0xd08, 0xd08}}}},
+        {"a 32-bit kernel: the generic model name gives way, one node of a NUMA kernel",
+         {ArmFirmware::deviceTreeClusterAsPackage,
+          {{{0xd08, 0xd08}, {0xd08, 0xd08}}},
+          ArmCpuinfo::arm32,
+          true},
          {{0, 1, 2, 3}},
          {{"ARM Cortex-A72", 4, 4, "0-3"}}},
         {"a two-socket ACPI server, a node per die",
-         {ArmFirmware::acpi,
-          {{{0x48d01, 0x48d01}, {0x48d01, 0x48d01}}, {{0x48d01, 0x48d01}, {0x48d01, 0x48d01}}}},
+         {ArmFirmware::acpi, {kunpengDie, kunpengDie}, ArmCpuinfo::arm64, true},
          {{0, 1}, {2, 3}, {4, 5}, {6, 7}},
          {{"HiSilicon Kunpeng 920", 4, 4, "0-3"}, {"HiSilicon Kunpeng 920", 4, 4, "4-7"}}},
         {"a kernel that gives no packages: each CPU alone in its list",
-         {ArmFirmware::noPackage, {{{0xd05, 0xd05}, {0xd0b, 0xd0b}}}},
+         {ArmFirmware::noPackage, {{{0xd05, 0xd05}, {0xd0b, 0xd0b}}}, ArmCpuinfo::arm64, true},
          {},
          {{"ARM Cortex-A55 + ARM Cortex-A76", 4, 4, "0-3"}}},
+        {"an ACPI server with its firmware in sight: sockets without NUMA too",
+         {ArmFirmware::acpi, {{{0xd0c}}, {{0xd0c}}}},
+         {},
+         {{"ARM Neoverse-N1", 1, 1, "0"}, {"ARM Neoverse-N1", 1, 1, "1"}}},
     };
     for (const Case& c : cases) {
         fixture::TempFolder root;
         fixture::writeArmMachine(root.path(), c.machine);
-        hidden(root.path());
         for (std::size_t n = 0; n < c.nodes.size(); ++n) {
             fixture::writeFile(root.path(),
                                "sys/devices/system/node/node" + std::to_string(n) + "/cpulist",
@@ -423,11 +434,6 @@ TEST(Processors, ArmClustersAreOneChip) {
         }
         EXPECT_EQ(processorsOf(root.path()), c.processors) << c.what;
     }
-    // With the firmware in sight, an ACPI server's packages are sockets without NUMA too.
-    fixture::TempFolder root;
-    fixture::writeArmMachine(root.path(), {ArmFirmware::acpi, {{{0xd0c}}, {{0xd0c}}}});
-    EXPECT_EQ(processorsOf(root.path()), (std::vector<Expected>{{"ARM Neoverse-N1", 1, 1, "0"},
-                                                                {"ARM Neoverse-N1", 1, 1, "1"}}));
 }
 
 // On x86 reading stops at each package's first block, so each package must still be named
