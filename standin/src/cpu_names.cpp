@@ -346,12 +346,10 @@ public:
     explicit CpuBlocks(std::size_t cpus) : blockOf_(cpus, none) {}
     // Takes the block the parser finished; keeps it where one of its CPUs is wanted.
     void take(BlockParser& parser, const CpuPlaces& places) {
-        const unsigned cpu = parser.number();
+        bare_.push_back(parser.number());
         if (parser.bare()) {
-            bare_.push_back(cpu);
             return;
         }
-        bare_.push_back(cpu);
         const bool wanted = std::any_of(bare_.begin(), bare_.end(),
                                         [&](unsigned n) { return places.package(n) >= 0; });
         if (wanted) {
@@ -372,7 +370,7 @@ public:
 private:
     std::vector<NameFields> blocks_;
     std::vector<std::size_t> blockOf_;
-    std::vector<unsigned> bare_; // the CPUs since the last block that was not bare
+    std::vector<unsigned> bare_; // the CPUs since the last block that was not bare, and its own
 };
 
 // Elsewhere each CPU names itself (the core kinds of one package differ on ARM), and lines
