@@ -8,26 +8,29 @@ namespace {
 
 // Implementer and part numbers as ARM's Architecture Reference Manual (the MIDR_EL1 register)
 // and each vendor's own documentation give them; the Linux kernel lists the same numbers in
-// arch/arm64/include/asm/cputype.h.
+// arch/arm64/include/asm/cputype.h and, for 32-bit cores, arch/arm/include/asm/cputype.h.
 const ArmImplementer implementers[] = {
     // The cores of ARM's own designs, which most ARM machines are built from.
+    // ARM11 cores (the first Raspberry Pi's ARM1176) carry the company's name in their own.
     {0x41,
      "ARM",
      {
-         {0xc05, "Cortex-A5"},    {0xc07, "Cortex-A7"},   {0xc08, "Cortex-A8"},
-         {0xc09, "Cortex-A9"},    {0xc0d, "Cortex-A12"},  {0xc0e, "Cortex-A17"},
-         {0xc0f, "Cortex-A15"},   {0xd01, "Cortex-A32"},  {0xd02, "Cortex-A34"},
-         {0xd03, "Cortex-A53"},   {0xd04, "Cortex-A35"},  {0xd05, "Cortex-A55"},
-         {0xd06, "Cortex-A65"},   {0xd07, "Cortex-A57"},  {0xd08, "Cortex-A72"},
-         {0xd09, "Cortex-A73"},   {0xd0a, "Cortex-A75"},  {0xd0b, "Cortex-A76"},
-         {0xd0c, "Neoverse-N1"},  {0xd0d, "Cortex-A77"},  {0xd0e, "Cortex-A76AE"},
-         {0xd40, "Neoverse-V1"},  {0xd41, "Cortex-A78"},  {0xd42, "Cortex-A78AE"},
-         {0xd43, "Cortex-A65AE"}, {0xd44, "Cortex-X1"},   {0xd46, "Cortex-A510"},
-         {0xd47, "Cortex-A710"},  {0xd48, "Cortex-X2"},   {0xd49, "Neoverse-N2"},
-         {0xd4a, "Neoverse-E1"},  {0xd4b, "Cortex-A78C"}, {0xd4c, "Cortex-X1C"},
-         {0xd4d, "Cortex-A715"},  {0xd4e, "Cortex-X3"},   {0xd4f, "Neoverse-V2"},
-         {0xd80, "Cortex-A520"},  {0xd81, "Cortex-A720"}, {0xd82, "Cortex-X4"},
-         {0xd84, "Neoverse-V3"},  {0xd85, "Cortex-X925"}, {0xd87, "Cortex-A725"},
+         {0xb02, "ARM11 MPCore"}, {0xb36, "ARM1136"},      {0xb56, "ARM1156"},
+         {0xb76, "ARM1176"},      {0xc05, "Cortex-A5"},    {0xc07, "Cortex-A7"},
+         {0xc08, "Cortex-A8"},    {0xc09, "Cortex-A9"},    {0xc0d, "Cortex-A12"},
+         {0xc0e, "Cortex-A17"},   {0xc0f, "Cortex-A15"},   {0xd01, "Cortex-A32"},
+         {0xd02, "Cortex-A34"},   {0xd03, "Cortex-A53"},   {0xd04, "Cortex-A35"},
+         {0xd05, "Cortex-A55"},   {0xd06, "Cortex-A65"},   {0xd07, "Cortex-A57"},
+         {0xd08, "Cortex-A72"},   {0xd09, "Cortex-A73"},   {0xd0a, "Cortex-A75"},
+         {0xd0b, "Cortex-A76"},   {0xd0c, "Neoverse-N1"},  {0xd0d, "Cortex-A77"},
+         {0xd0e, "Cortex-A76AE"}, {0xd0f, "AEMv8 Model"},  {0xd40, "Neoverse-V1"},
+         {0xd41, "Cortex-A78"},   {0xd42, "Cortex-A78AE"}, {0xd43, "Cortex-A65AE"},
+         {0xd44, "Cortex-X1"},    {0xd46, "Cortex-A510"},  {0xd47, "Cortex-A710"},
+         {0xd48, "Cortex-X2"},    {0xd49, "Neoverse-N2"},  {0xd4a, "Neoverse-E1"},
+         {0xd4b, "Cortex-A78C"},  {0xd4c, "Cortex-X1C"},   {0xd4d, "Cortex-A715"},
+         {0xd4e, "Cortex-X3"},    {0xd4f, "Neoverse-V2"},  {0xd80, "Cortex-A520"},
+         {0xd81, "Cortex-A720"},  {0xd82, "Cortex-X4"},    {0xd83, "Neoverse-V3AE"},
+         {0xd84, "Neoverse-V3"},  {0xd85, "Cortex-X925"},  {0xd87, "Cortex-A725"},
          {0xd8e, "Neoverse-N3"},
      }},
     // The Raspberry Pi's cores are ARM's own; these are Broadcom's designs (Vulcan became
@@ -48,21 +51,34 @@ const ArmImplementer implementers[] = {
       {0x0b5, "OcteonTX2 95XXMM"},
       {0x0b6, "OcteonTX2 95XXO"},
       {0x0b8, "ThunderX3 T110", anyVariant, "Marvell"}}},
+    // DEC's StrongARM, which Intel made on as the SA-1110.
+    {0x44, "DEC", {{0xa11, "StrongARM SA-1100"}}},
     {0x46, "Fujitsu", {{0x001, "A64FX"}}},
     // TaiShan v110 is the core of the Kunpeng 920 alone, which its users know it by; TaiShan
     // v120 is in later Kunpeng 920 models and in Kirin phone chips, so it keeps the core's
-    // name. The kernel knows 0xd06 only by its chip's name.
-    {0x48, "HiSilicon", {{0xd01, "Kunpeng 920"}, {0xd02, "TaiShan v120"}, {0xd06, "HIP12"}}},
+    // name. The kernel knows 0xd06 only by its chip's name. 0xd40 is the Cortex-A76 of the Kirin
+    // 980 and 990, which HiSilicon gives its own implementer number.
+    {0x48,
+     "HiSilicon",
+     {{0xd01, "Kunpeng 920"}, {0xd02, "TaiShan v120"}, {0xd06, "HIP12"}, {0xd40, "Cortex-A76"}}},
     // NVIDIA's own cores of its Tegra chips (Grace's are ARM's Neoverse-V2).
     {0x4e, "NVIDIA", {{0x000, "Denver"}, {0x003, "Denver 2"}, {0x004, "Carmel"}}},
     // Applied Micro's X-Gene; its third generation is Ampere's eMAG, told apart by its variant.
     {0x50, "APM", {{0x000, "eMAG", 3, "Ampere"}, {0x000, "X-Gene"}}},
-    // Qualcomm's server cores (Falkor, Saphira), phone cores (Kryo; later Kryo cores give
-    // ARM's numbers) and laptop cores (Oryon). 0x800 was also the pre-production Falkor's.
+    // Qualcomm's own phone cores (Scorpion and Krait of the 32-bit Snapdragons, Kryo of the
+    // Snapdragon 820 and 821; later Kryo cores give ARM's numbers), server cores (Falkor,
+    // Saphira) and laptop cores (Oryon). 0x800 was also the pre-production Falkor's.
     {0x51,
      "Qualcomm",
      {{0x001, "Oryon"},
+      {0x00f, "Scorpion"},
+      {0x02d, "Scorpion"},
+      {0x04d, "Krait"},
+      {0x06f, "Krait"},
       {0x200, "Kryo"},
+      {0x201, "Kryo"},
+      {0x205, "Kryo"},
+      {0x211, "Kryo"},
       {0x800, "Kryo 2XX Gold"},
       {0x801, "Kryo 2XX Silver"},
       {0x802, "Kryo 3XX Gold"},
@@ -71,9 +87,14 @@ const ArmImplementer implementers[] = {
       {0x805, "Kryo 4XX Silver"},
       {0xc00, "Falkor"},
       {0xc01, "Saphira"}}},
+    // Samsung's Mongoose cores: M1 and M2 share a part number, M2 (Exynos 8895) at variant 4.
     {0x53,
      "Samsung",
-     {{0x001, "Exynos M1"}, {0x002, "Exynos M3"}, {0x003, "Exynos M4"}, {0x004, "Exynos M5"}}},
+     {{0x001, "Exynos M2", 4},
+      {0x001, "Exynos M1"},
+      {0x002, "Exynos M3"},
+      {0x003, "Exynos M4"},
+      {0x004, "Exynos M5"}}},
     {0x56, "Marvell", {}},
     // The efficiency and performance cores of the M-series chips, each chip its own numbers.
     {0x61,
@@ -91,13 +112,14 @@ const ArmImplementer implementers[] = {
       {0x038, "M2 Max Blizzard"},
       {0x039, "M2 Max Avalanche"}}},
     {0x66, "Faraday", {}},
-    {0x69, "Intel", {}},
+    {0x69, "Intel", {{0xb11, "StrongARM SA-1110"}}},
     {0x6d, "Microsoft", {{0xd49, "Azure Cobalt 100"}}},
     // Phytium's cores: FTC660 in FT-1500A, FTC661 in FT-2000A, FTC662 in FT-2000+/64, FTC663
-    // in FT-2000/4, D2000 and S2500, FTC862 in D3000; one core serves several chips.
+    // in FT-2000/4, D2000 and S2500, FTC664 and FTC310 the big and little cores of E2000,
+    // FTC862 in D3000; one core serves several chips.
     {0x70,
      "Phytium",
-     {{0x303, "FTC303"},
+     {{0x303, "FTC310"},
       {0x660, "FTC660"},
       {0x661, "FTC661"},
       {0x662, "FTC662"},
@@ -131,6 +153,10 @@ std::string armCpuName(unsigned long implementer, unsigned long part, int varian
                 (design.variant == anyVariant || design.variant == variant)) {
                 const std::string_view vendor =
                     design.vendor.empty() ? known.vendor : design.vendor;
+                if (design.name.size() > vendor.size() && design.name.starts_with(vendor) &&
+                    design.name[vendor.size()] >= '0' && design.name[vendor.size()] <= '9') {
+                    return std::string(design.name); // "ARM1176", not "ARM ARM1176"
+                }
                 return std::string(vendor) + " " + std::string(design.name);
             }
         }

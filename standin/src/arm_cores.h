@@ -34,7 +34,8 @@ struct ArmImplementer {
 // The implementers whose names are known, each with its known parts.
 std::span<const ArmImplementer> armImplementers();
 
-// "ARM Cortex-A76" and the like: the implementer's name and the part's; "<vendor> part 0x…"
+// "ARM Cortex-A76" and the like: the implementer's name and the part's (a part's name that
+// starts with the implementer's and a digit stands alone: "ARM1176"); "<vendor> part 0x…"
 // for a part not in the table; "CPU implementer 0x… part 0x…" for an unknown implementer.
 // variant is the CPU's variant number, or anyVariant where the kernel does not give one.
 std::string armCpuName(unsigned long implementer, unsigned long part, int variant = anyVariant);

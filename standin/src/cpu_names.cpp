@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "arm_cores.h"
 #include "source_folder.h"
@@ -51,7 +51,8 @@ constexpr std::size_t keyOf(KeyRole role) {
     return keyCount;
 }
 
-// The name keys of one block of "key : value" lines: the first value of each.
+// The name keys of one block of "key : value" lines: the first value of each. A value longer
+// than maxNameSize is kept as none.
 struct NameFields {
     std::array<std::string, keyCount> values{};
     std::array<bool, keyCount> seen{};
@@ -61,11 +62,16 @@ struct NameFields {
             if (key == nameKeys[i].text) {
                 if (!seen[i]) {
                     seen[i] = true;
-                    values[i] = value;
+                    if (value.size() <= maxNameSize) {
+                        values[i] = value;
+                    }
                 }
                 return;
             }
         }
+    }
+    bool anyName() const {
+        return std::any_of(values.begin(), values.end(), [](const auto& v) { return !v.empty(); });
     }
     void addAll(const NameFields& other) {
         for (std::size_t i = 0; i < keyCount; ++i) {
@@ -83,7 +89,9 @@ struct NameFields {
 
 // Splits /proc/cpuinfo into blocks as the kernel writes it: a "processor : N" line starts
 // the block of CPU N, a blank line ends it, and lines outside any numbered block are shared
-// by all (older ARM kernels put the model and the board there).
+// by all (older ARM kernels put the model and the board there). A block ended at once by the
+// next "processor" line is bare: older arm64 kernels write one such line per CPU, then one
+// block of fields that holds for all of them.
 class BlockParser {
 public:
     // From now on, keeps the fields of CPU N's block only where wanted[N] (nullptr: all).
@@ -103,13 +111,16 @@ public:
         const std::string_view value = trimSpace(text.substr(colon + 1));
         unsigned long long number = 0;
         if (key == "processor" && parseUnsigned(value, number)) {
+            const bool bare = numbered_ && !hasLines_;
             const bool finished = close();
+            doneBare_ = bare;
             numbered_ = true;
             // A number no kernel gives names no online CPU.
             number_ = static_cast<unsigned>(std::min<unsigned long long>(number, maxCpuCount));
             skipping_ = wanted_ != nullptr && !(number_ < wanted_->size() && (*wanted_)[number_]);
             return finished;
         }
+        hasLines_ = true;
         if (!skipping_) {
             open_.add(key, value);
         }
@@ -118,6 +129,8 @@ public:
     // Ends the input; true when that finished a numbered block.
     bool finish() { return close(); }
     unsigned number() const { return doneNumber_; }
+    // The finished block is bare: its fields are those of the next block that is not.
+    bool bare() const { return doneBare_; }
     NameFields& fields() { return done_; }
     const NameFields& shared() const { return shared_; }
 
@@ -133,12 +146,16 @@ private:
         open_ = NameFields{};
         numbered_ = false;
         skipping_ = false;
+        hasLines_ = false;
+        doneBare_ = false;
         return numbered;
     }
     NameFields open_, done_, shared_;
     const std::vector<bool>* wanted_ = nullptr;
     bool numbered_ = false;
     bool skipping_ = false;
+    bool hasLines_ = false; // the open block has a line past its "processor" line
+    bool doneBare_ = false;
     unsigned number_ = 0;
     unsigned doneNumber_ = 0;
 };
@@ -152,20 +169,40 @@ bool parseNumber(const std::string& text, unsigned long& value) {
     return end != nullptr && *end == '\0';
 }
 
-std::string nameFromFields(const NameFields& cpu, const NameFields& shared) {
+// True for the text a kernel writes as the model of every ARM core alike: the architecture,
+// not the core ("ARMv7 Processor rev 5 (v7l)" of 32-bit kernels, "ARMv6-compatible processor
+// rev 7 (v6l)", "AArch64 Processor rev 4 (aarch64)" of vendor arm64 kernels, "ARMv8 Processor
+// rev 1 (v8l)" of arm64 kernels to 32-bit programs). Real core names ("ARM926EJ-S rev 5
+// (v5l)", "Feroceon 88FR131 rev 1 (v5l)") start with neither "ARMv" nor "AArch64".
+bool kernelsGenericArmModel(std::string_view model) {
+    if (const std::size_t rev = model.rfind(" rev "); rev != std::string_view::npos) {
+        model = model.substr(0, rev);
+    }
+    return (model.starts_with("ARMv") || model.starts_with("AArch64")) &&
+           (model.ends_with(" Processor") || model.ends_with(" processor") ||
+            model.ends_with("-compatible processor"));
+}
+
+// The name of a CPU from its block and the shared lines; arm is set where the name keys give
+// ARM's implementer and part numbers.
+std::string nameFromFields(const NameFields& cpu, const NameFields& shared, bool& arm) {
     auto get = [&](std::size_t key) -> const std::string* {
         const std::string* value = cpu.find(key);
         return value != nullptr ? value : shared.find(key);
     };
-    if (const std::string* model = get(keyOf(KeyRole::model))) {
-        return *model;
-    }
+    const std::string* model = get(keyOf(KeyRole::model));
     const std::string* implementer = get(keyOf(KeyRole::implementer));
     const std::string* part = get(keyOf(KeyRole::part));
     unsigned long implementerNumber = 0;
     unsigned long partNumber = 0;
-    if (implementer != nullptr && part != nullptr && parseNumber(*implementer, implementerNumber) &&
-        parseNumber(*part, partNumber)) {
+    arm = implementer != nullptr && part != nullptr &&
+          parseNumber(*implementer, implementerNumber) && parseNumber(*part, partNumber);
+    // On ARM the model name is kept where it names the chip, not where it is the kernel's text
+    // for every core.
+    if (model != nullptr && !(arm && kernelsGenericArmModel(*model))) {
+        return *model;
+    }
+    if (arm) {
         const std::string* variant = get(keyOf(KeyRole::variant));
         unsigned long variantNumber = 0;
         const bool hasVariant =
@@ -185,23 +222,36 @@ std::string nameFromFields(const NameFields& cpu, const NameFields& shared) {
     return "";
 }
 
-// The distinct names of each package in the order they are added, joined with " + ".
-class PackageNameSets {
+// The distinct names of a file, each kept once, and the names of each package as ids into them.
+class NameTable {
 public:
-    explicit PackageNameSets(std::size_t packages) : joined_(packages), seen_(packages) {}
-    void add(std::size_t package, const std::string& name) {
-        if (name.empty() || !seen_[package].insert(name).second) {
-            return;
+    explicit NameTable(std::size_t packages)
+        : result_{{}, std::vector<std::vector<std::size_t>>(packages), false} {}
+    // The id of a name, or noName for "".
+    std::size_t intern(std::string name) {
+        if (name.empty()) {
+            return noName;
         }
-        std::string& joined = joined_[package];
-        joined += joined.empty() ? "" : " + ";
-        joined += name;
+        const auto [it, added] = ids_.emplace(std::move(name), result_.names.size());
+        if (added) {
+            result_.names.push_back(it->first);
+        }
+        return it->second;
     }
-    std::vector<std::string> take() { return std::move(joined_); }
+    void add(std::size_t package, std::size_t id) {
+        std::vector<std::size_t>& ids = result_.ofPackage[package];
+        if (id != noName && std::find(ids.begin(), ids.end(), id) == ids.end()) {
+            ids.push_back(id);
+        }
+    }
+    void markArm(bool arm) { result_.arm = result_.arm || arm; }
+    PackageNames take() { return std::move(result_); }
+
+    static constexpr std::size_t noName = static_cast<std::size_t>(-1);
 
 private:
-    std::vector<std::string> joined_;
-    std::vector<std::unordered_set<std::string>> seen_;
+    PackageNames result_;
+    std::unordered_map<std::string, std::size_t> ids_;
 };
 
 // Each online CPU's package and its rank among the online CPUs, by CPU number.
@@ -248,7 +298,7 @@ bool nextBlock(SourceLines& reader, BlockParser& parser) {
 // file cannot be read.
 bool nameFromFirstBlocks(SourceLines& reader, BlockParser& parser,
                          const std::vector<PackageCpus>& packages, const CpuPlaces& places,
-                         PackageNameSets& names) {
+                         NameTable& names) {
     std::vector<bool> named(packages.size());
     std::size_t unnamed = packages.size();
     std::size_t next = 0; // the first package still unnamed
@@ -264,8 +314,9 @@ bool nameFromFirstBlocks(SourceLines& reader, BlockParser& parser,
         const unsigned cpu = parser.number();
         if (const int package = places.package(cpu); package >= 0 && !named[package]) {
             named[static_cast<std::size_t>(package)] = true;
+            bool arm = false;
             names.add(static_cast<std::size_t>(package),
-                      nameFromFields(parser.fields(), parser.shared()));
+                      names.intern(nameFromFields(parser.fields(), parser.shared(), arm)));
             --unnamed;
             for (const unsigned other : packages[static_cast<std::size_t>(package)].cpus) {
                 wanted[other] = false;
@@ -286,25 +337,75 @@ bool nameFromFirstBlocks(SourceLines& reader, BlockParser& parser,
     return !reader.failed();
 }
 
+// The blocks of a whole file, each kept once, and the block each CPU takes its fields from: its
+// own, or for a bare one the next that is not. Lines shared by all are the parser's.
+class CpuBlocks {
+public:
+    static constexpr std::size_t none = static_cast<std::size_t>(-1);
+
+    explicit CpuBlocks(std::size_t cpus) : blockOf_(cpus, none) {}
+    // Takes the block the parser finished; keeps it where one of its CPUs is wanted.
+    void take(BlockParser& parser, const CpuPlaces& places) {
+        bare_.push_back(parser.number());
+        if (parser.bare()) {
+            return;
+        }
+        const bool wanted = std::any_of(bare_.begin(), bare_.end(),
+                                        [&](unsigned n) { return places.package(n) >= 0; });
+        if (wanted) {
+            for (const unsigned n : bare_) {
+                if (n < blockOf_.size()) {
+                    blockOf_[n] = blocks_.size();
+                }
+            }
+            blocks_.push_back(std::move(parser.fields()));
+        }
+        bare_.clear();
+    }
+    // The block of a CPU, or none: it has only the shared lines.
+    std::size_t blockOf(unsigned cpu) const { return cpu < blockOf_.size() ? blockOf_[cpu] : none; }
+    const NameFields& block(std::size_t index) const { return blocks_[index]; }
+    std::size_t size() const { return blocks_.size(); }
+
+private:
+    std::vector<NameFields> blocks_;
+    std::vector<std::size_t> blockOf_;
+    std::vector<unsigned> bare_; // the CPUs since the last block that was not bare, and its own
+};
+
 // Elsewhere each CPU names itself (the core kinds of one package differ on ARM), and lines
-// after the blocks may name them all (older ARM kernels): reads the whole file. False when it
-// cannot be read.
+// after the blocks may name them all (older ARM kernels): reads the whole file. Each block is
+// named once, and every block without a name key of its own takes the one name of the shared
+// lines, so the work grows with the file, not with the file times the CPUs. False when the
+// file cannot be read.
 bool nameFromEveryBlock(SourceLines& reader, BlockParser& parser, bool block,
                         const std::vector<PackageCpus>& packages, const CpuPlaces& places,
-                        PackageNameSets& names) {
-    std::vector<NameFields> perCpu(places.size());
+                        NameTable& names) {
+    CpuBlocks blocks(places.size());
     reader.expect(std::size_t{256} << 10);
     for (; block; block = nextBlock(reader, parser)) {
-        if (places.package(parser.number()) >= 0) {
-            perCpu[parser.number()] = std::move(parser.fields());
-        }
+        blocks.take(parser, places);
     }
     if (reader.failed()) {
         return false;
     }
+    bool arm = false;
+    const NameFields noFields;
+    const std::size_t sharedName = names.intern(nameFromFields(noFields, parser.shared(), arm));
+    names.markArm(arm);
+    std::vector<std::size_t> blockName(blocks.size(), NameTable::noName);
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        if (!blocks.block(b).anyName()) {
+            blockName[b] = sharedName;
+            continue;
+        }
+        blockName[b] = names.intern(nameFromFields(blocks.block(b), parser.shared(), arm));
+        names.markArm(arm);
+    }
     for (std::size_t p = 0; p < packages.size(); ++p) {
         for (const unsigned cpu : packages[p].cpus) {
-            names.add(p, nameFromFields(perCpu[cpu], parser.shared()));
+            const std::size_t b = blocks.blockOf(cpu);
+            names.add(p, b == CpuBlocks::none ? sharedName : blockName[b]);
         }
     }
     return true;
@@ -312,10 +413,9 @@ bool nameFromEveryBlock(SourceLines& reader, BlockParser& parser, bool block,
 
 } // namespace
 
-std::vector<std::string> packageNames(const SourceFolder& root,
-                                      const std::vector<PackageCpus>& packages) {
+PackageNames readPackageNames(const SourceFolder& root, const std::vector<PackageCpus>& packages) {
     const CpuPlaces places(packages);
-    PackageNameSets names(packages.size());
+    NameTable names(packages.size());
     SourceLines reader = root.lines("proc/cpuinfo");
     BlockParser parser;
     const bool block = nextBlock(reader, parser);
@@ -323,15 +423,43 @@ std::vector<std::string> packageNames(const SourceFolder& root,
     const bool x86 = block && first.has(KeyRole::x86Vendor) && first.has(KeyRole::model);
     const bool read = x86 ? nameFromFirstBlocks(reader, parser, packages, places, names)
                           : nameFromEveryBlock(reader, parser, block, packages, places, names);
-    return read ? names.take() : std::vector<std::string>(packages.size());
+    return read ? names.take()
+                : PackageNames{{}, std::vector<std::vector<std::size_t>>(packages.size()), false};
+}
+
+std::string joinedNames(const PackageNames& names, const std::vector<std::size_t>& ids) {
+    std::string joined;
+    for (const std::size_t id : ids) {
+        joined += joined.empty() ? "" : " + ";
+        joined += names.names[id];
+    }
+    return joined;
+}
+
+std::vector<std::string> packageNames(const SourceFolder& root,
+                                      const std::vector<PackageCpus>& packages) {
+    const PackageNames names = readPackageNames(root, packages);
+    std::vector<std::string> joined;
+    joined.reserve(packages.size());
+    for (const std::vector<std::size_t>& ids : names.ofPackage) {
+        joined.push_back(joinedNames(names, ids));
+    }
+    return joined;
 }
 
 std::string cpuName(std::string_view cpuinfo, unsigned cpu) {
     BlockParser parser;
     NameFields block;
+    bool found = false;
+    bool pending = false; // cpu's block, or the next one that is not bare, is still to come
     auto take = [&] {
         if (parser.number() == cpu) {
+            found = true;
+            pending = true;
+        }
+        if (pending && !parser.bare()) {
             block = std::move(parser.fields());
+            pending = false;
         }
     };
     while (!cpuinfo.empty()) {
@@ -344,7 +472,8 @@ std::string cpuName(std::string_view cpuinfo, unsigned cpu) {
     if (parser.finish()) {
         take();
     }
-    return nameFromFields(block, parser.shared());
+    bool arm = false;
+    return nameFromFields(found ? block : NameFields{}, parser.shared(), arm);
 }
 
 } // namespace hwsummary::standin

@@ -3,6 +3,7 @@
 // machine with many CPUs.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,18 +13,38 @@
 
 namespace hwsummary::standin {
 
-// The name of each package from proc/cpuinfo under root: the distinct names of its CPUs, in
-// the order of their lowest CPU, joined with " + " (the core kinds of an ARM big.LITTLE
-// package); "" when the file tells nothing. On x86 (a first block with "vendor_id" and "model
-// name") the model name is the processor's brand string, one for all its cores, so reading
-// stops at the first block of the last package still unnamed. At most maxSourceSize of the
-// file is read, far above the 14 MiB or so of an 8192-CPU x86 machine; a longer one counts as
-// unreadable.
+// A name value longer than this (a page) is no name: kernels write at most 63 bytes of x86
+// model name and a few hundred of a RISC-V isa string. It bounds every name the listing holds.
+constexpr std::size_t maxNameSize = 4096;
+
+// The names of the packages: each distinct name once, and the names of each package as
+// indices into them.
+struct PackageNames {
+    std::vector<std::string> names;
+    std::vector<std::vector<std::size_t>> ofPackage;
+    bool arm = false; // the file gives ARM's implementer and part numbers
+};
+
+// The names of each package from proc/cpuinfo under root: the distinct names of its CPUs, in
+// the order of their lowest CPU (the core kinds of an ARM big.LITTLE package); none when the
+// file tells nothing. On x86 (a first block with "vendor_id" and "model name") the model name
+// is the processor's brand string, one for all its cores, so reading stops at the first block
+// of the last package still unnamed. At most maxSourceSize of the file is read, far above the
+// 14 MiB or so of an 8192-CPU x86 machine; a longer one counts as unreadable.
+PackageNames readPackageNames(const SourceFolder& root, const std::vector<PackageCpus>& packages);
+
+// The names of `ids` joined with " + ": "ARM Cortex-A510 + ARM Cortex-X3".
+std::string joinedNames(const PackageNames& names, const std::vector<std::size_t>& ids);
+
+// readPackageNames, each package's names joined; "" for a package the file does not name.
 std::vector<std::string> packageNames(const SourceFolder& root,
                                       const std::vector<PackageCpus>& packages);
 
 // The name the kernel's /proc/cpuinfo gives CPU number `cpu`, or one built from what it
-// does give (the implementer and part numbers on ARM); "" when it tells nothing.
+// does give: on ARM the implementer and part numbers name the core, in place of a model name
+// that is only the kernel's text for every ARM core ("ARMv7 Processor rev 5 (v7l)"). A bare
+// "processor : N" line takes the fields of the next block that is not bare. "" when the file
+// tells nothing.
 std::string cpuName(std::string_view cpuinfo, unsigned cpu);
 
 } // namespace hwsummary::standin

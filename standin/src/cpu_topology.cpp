@@ -59,18 +59,15 @@ PackagePlace readPackagePlace(const SourceFolder& files, unsigned cpu) {
 // Sets each online CPU's package index, in no particular order; gives the number of
 // packages. A package is the CPUs of one package number. Where the kernel knows no number
 // (-1: s390, POWER partitions, SPARC, some ARM kernels) it still groups each package's CPUs in
-// the package list, so the CPUs that list names are one package; but a list of the CPU alone
-// is also what kernels without any topology give every CPU, so such CPUs are each a package
-// only where some other CPU's list shows the kernel groups them, and otherwise all one
-// package, as are the CPUs with neither a number nor a list. Every CPU named in a package's
-// list joins it unread, so a machine costs two reads per package.
+// the package list, so the CPUs that list names are one package; a CPU with neither a number
+// nor a list of others (a list of itself alone, or no topology at all) is a package of its
+// own, as lscpu counts it: the machines behind such data are single-CPU chips (a SPARC server
+// of UltraSPARC II boards) or virtual CPUs each given a socket (s390 under KVM or z/VM). Every
+// CPU named in a package's list joins it unread, so a machine costs two reads per package.
 int assignPackages(const SourceFolder& files, const std::vector<unsigned>& online,
                    const OnlineIndex& index, std::vector<int>& packageOf) {
     std::unordered_map<long long, int> byNumber;
     int count = 0;
-    int unplaced = -1;              // the package of the CPUs the kernel places nowhere
-    std::vector<std::size_t> alone; // CPUs with no number whose list names them alone
-    bool grouped = false;           // a CPU with no number shares its list with others
     for (std::size_t i = 0; i < online.size(); ++i) {
         if (packageOf[i] >= 0) {
             continue;
@@ -81,25 +78,14 @@ int assignPackages(const SourceFolder& files, const std::vector<unsigned>& onlin
             const auto [it, added] = byNumber.emplace(place.id, count);
             package = it->second;
             count += added ? 1 : 0;
-        } else if (place.sharing.size() == 1 && place.sharing.front() == online[i]) {
-            alone.push_back(i);
-            continue;
-        } else if (!place.sharing.empty()) {
-            package = count++;
-            grouped = true;
         } else {
-            package = unplaced >= 0 ? unplaced : (unplaced = count++);
+            package = count++;
         }
         packageOf[i] = package;
         for (const unsigned cpu : place.sharing) {
             if (const int other = index[cpu]; other >= 0 && packageOf[other] < 0) {
                 packageOf[other] = package;
             }
-        }
-    }
-    for (const std::size_t i : alone) {
-        if (packageOf[i] < 0) { // not named since in another CPU's list
-            packageOf[i] = grouped ? count++ : (unplaced >= 0 ? unplaced : (unplaced = count++));
         }
     }
     return count;
@@ -275,6 +261,78 @@ bool firmwareHasNoPackages(const SourceFolder& root) {
     const std::string cpuMap = "sys/firmware/devicetree/base/cpus/cpu-map/";
     return root.exists(cpuMap) && !root.exists(cpuMap + "socket1") &&
            !root.exists("sys/firmware/acpi/tables/PPTT");
+}
+
+bool firmwareNamesSockets(const SourceFolder& root) {
+    const std::string cpuMap = "sys/firmware/devicetree/base/cpus/cpu-map/";
+    return root.exists(cpuMap + "socket1") || root.exists("sys/firmware/acpi/tables/PPTT");
+}
+
+std::vector<std::vector<std::size_t>> chipsOfPackages(const SourceFolder& root,
+                                                      const std::vector<PackageCpus>& packages,
+                                                      bool sameKinds) {
+    std::vector<std::size_t> chipOf(packages.size(), 0); // union-find: a package's parent
+    for (std::size_t p = 0; p < packages.size(); ++p) {
+        chipOf[p] = sameKinds ? p : 0;
+    }
+    auto find = [&](std::size_t p) {
+        while (chipOf[p] != p) {
+            chipOf[p] = chipOf[chipOf[p]];
+            p = chipOf[p];
+        }
+        return p;
+    };
+    if (sameKinds) {
+        // A socket has memory of its own: packages with CPUs of one NUMA node are one chip,
+        // and where the kernel gives no node holding any of them, all are.
+        std::vector<int> packageOf(maxCpuCount, -1);
+        for (std::size_t p = 0; p < packages.size(); ++p) {
+            for (const unsigned cpu : packages[p].cpus) {
+                packageOf[cpu] = static_cast<int>(p);
+            }
+        }
+        const SourceFolder nodes(root, "sys/devices/system/node/");
+        bool placed = false;
+        const SourceResult<std::vector<std::string>> names = nodes.list();
+        for (const std::string& name : names ? *names : std::vector<std::string>{}) {
+            unsigned long long number = 0;
+            std::vector<unsigned> cpus;
+            if (!name.starts_with("node") ||
+                !parseUnsigned(std::string_view(name).substr(4), number) ||
+                !readList(nodes, name + "/cpulist", cpus)) {
+                continue;
+            }
+            int first = -1;
+            for (const unsigned cpu : cpus) {
+                const int p = packageOf[cpu];
+                if (p < 0) {
+                    continue;
+                }
+                placed = true;
+                if (first < 0) {
+                    first = p;
+                } else {
+                    chipOf[find(static_cast<std::size_t>(p))] =
+                        find(static_cast<std::size_t>(first));
+                }
+            }
+        }
+        if (!placed) {
+            std::fill(chipOf.begin(), chipOf.end(), 0);
+        }
+    }
+    // The groups, in the order of their lowest package.
+    std::vector<std::vector<std::size_t>> chips;
+    std::vector<std::size_t> chipIndex(packages.size(), static_cast<std::size_t>(-1));
+    for (std::size_t p = 0; p < packages.size(); ++p) {
+        std::size_t& index = chipIndex[find(p)];
+        if (index == static_cast<std::size_t>(-1)) {
+            index = chips.size();
+            chips.emplace_back();
+        }
+        chips[index].push_back(p);
+    }
+    return chips;
 }
 
 std::vector<PackageCpus> foldIntoPackages(const SourceFolder& files,

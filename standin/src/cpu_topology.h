@@ -2,6 +2,7 @@
 // core), and the fold of the online CPUs into packages.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,10 @@ Result<std::vector<unsigned>> readOnlineCpus(const SourceFolder& cpuFolder);
 // cluster of such a machine as a package of its own, later ones -1 or 0.
 bool firmwareHasNoPackages(const SourceFolder& root);
 
+// True when the firmware says which packages are sockets: a device tree whose cpu-map has a
+// second socket node, or an ACPI PPTT, whose packages the kernel gives as they are.
+bool firmwareNamesSockets(const SourceFolder& root);
+
 // One package of online CPUs and the number of its distinct cores.
 struct PackageCpus {
     std::vector<unsigned> cpus; // ascending
@@ -41,8 +46,19 @@ struct PackageCpus {
 // order of their lowest CPU. With onePackage every CPU is in one package. Otherwise a CPU's
 // package is its physical_package_id; where that is -1 (the kernel knows none) or unreadable,
 // the CPUs its package list (package_cpus_list) groups. A core is the set of CPUs sharing it
-// (core_cpus_list), which is unique across the machine.
+// (core_cpus_list), which is unique across the machine. A CPU the kernel places in no
+// package (-1 and a package list of itself alone, or no topology) is a package of its own.
 std::vector<PackageCpus> foldIntoPackages(const SourceFolder& cpuFolder,
                                           const std::vector<unsigned>& online, bool onePackage);
+
+// The chips of an ARM machine whose packages may be clusters (older kernels give each cluster
+// of a device-tree machine as a package; where sys/firmware is hidden, as in a container, the
+// device tree cannot tell). Packages whose core kinds differ (sameKinds false) are clusters
+// of one chip, since no multi-socket server mixes core designs. Packages of one kind are one
+// chip where their CPUs share a NUMA node (sys/devices/system/node/nodeN/cpulist), as each
+// socket has memory of its own, and all are one where no node holds any of them (a kernel
+// without NUMA). Gives the packages of each chip, in the order of their lowest package.
+std::vector<std::vector<std::size_t>>
+chipsOfPackages(const SourceFolder& root, const std::vector<PackageCpus>& packages, bool sameKinds);
 
 } // namespace hwsummary::standin

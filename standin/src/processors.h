@@ -20,6 +20,8 @@ struct Processor {
 // Reads the online CPUs and their topology below the root folder (sys/devices/system/cpu)
 // and names them from its proc/cpuinfo. Packages come in the order of their lowest CPU number.
 // Where the firmware describes no packages (a device tree of CPU clusters), all CPUs are one.
+// On ARM (a cpuinfo of implementer and part numbers) where the firmware does not say which
+// packages are sockets, the packages of one chip (chipsOfPackages) are one.
 Result<std::vector<Processor>> readProcessors(const SourceFolder& rootFolder);
 
 std::string processorListing(const std::vector<Processor>& processors);

@@ -161,15 +161,34 @@ const char* armCoreName(unsigned part) {
     }
 }
 
-std::string armBlock(unsigned cpu, unsigned part) {
-    char hexPart[8];
-    std::snprintf(hexPart, sizeof hexPart, "0x%03x", part);
+// The implementer, variant, part and revision lines of a core: ARM's part numbers up to 0xfff,
+// another implementer's above (0x48d01).
+std::string armIdLines(unsigned core, const char* architecture) {
+    const unsigned implementer = core > 0xfff ? core >> 12 : 0x41;
+    char lines[160];
+    std::snprintf(lines, sizeof lines,
+                  "CPU implementer\t: 0x%02x\nCPU architecture: %s\nCPU variant\t: 0x1\n"
+                  "CPU part\t: 0x%03x\nCPU revision\t: 0\n",
+                  implementer, architecture, core & 0xfff);
+    return lines;
+}
+
+std::string armBlock(unsigned cpu, unsigned core, ArmCpuinfo layout) {
+    if (layout == ArmCpuinfo::arm32) {
+        return "processor\t: " + std::to_string(cpu) +
+               "\nmodel name\t: ARMv7 Processor rev 0 (v7l)\nBogoMIPS\t: 108.00\n"
+               "Features\t: half thumb fastmult vfp edsp neon vfpv3 tls vfpv4 idiva idivt vfpd32 "
+               "lpae evtstrm crc32 \n" +
+               armIdLines(core, "7") + "\n";
+    }
+    if (layout == ArmCpuinfo::olderArm64) {
+        return "processor\t: " + std::to_string(cpu) + "\n";
+    }
     return "processor\t: " + std::to_string(cpu) +
            "\nBogoMIPS\t: 38.40\nFeatures\t: fp asimd evtstrm aes pmull sha1 sha2 crc32 atomics "
            "fphp asimdhp cpuid asimdrdm jscvt fcma lrcpc dcpop sha3 asimddp sha512 asimdfhm dit "
-           "uscat ilrcpc flagm ssbs sb paca pacg dcpodp flagm2 frint i8mm bf16 bti\n"
-           "CPU implementer\t: 0x41\nCPU architecture: 8\nCPU variant\t: 0x1\nCPU part\t: " +
-           std::string(hexPart) + "\nCPU revision\t: 0\n\n";
+           "uscat ilrcpc flagm ssbs sb paca pacg dcpodp flagm2 frint i8mm bf16 bti\n" +
+           armIdLines(core, "8") + "\n";
 }
 
 // A device tree's cpus node: one node per CPU named by its MPIDR affinity (reg), and the
@@ -211,6 +230,7 @@ std::string armPackageId(ArmFirmware firmware, std::size_t socket, unsigned clus
     case ArmFirmware::deviceTreeClusterAsPackage:
         return std::to_string(cluster);
     case ArmFirmware::deviceTreeNoPackage:
+    case ArmFirmware::noPackage:
         return "-1";
     case ArmFirmware::deviceTreeSockets:
         return std::to_string(socket);
@@ -367,29 +387,67 @@ void writeArmMachine(const std::string& root, const ArmMachine& machine) {
     }
     const ArmFirmware firmware = machine.firmware;
     const bool older = firmware == ArmFirmware::deviceTreeClusterAsPackage;
-    std::string cpuinfo;
+    std::vector<bool> offline(count);
+    for (const unsigned n : machine.offline) {
+        offline.at(n) = true;
+    }
+    // An offline CPU leaves every list and has no topology folder and no cpuinfo block.
+    auto online = [&](std::vector<unsigned> cpus) {
+        std::erase_if(cpus, [&](unsigned n) { return offline[n]; });
+        return cpus;
+    };
+    std::string cpuinfo = machine.cpuinfo == ArmCpuinfo::olderArm64
+                              ? "Processor\t: AArch64 Processor rev 4 (aarch64)\n"
+                              : "";
+    std::vector<unsigned> onlineCpus;
     unsigned cpu = 0;
     unsigned cluster = 0;
     for (std::size_t s = 0; s < machine.sockets.size(); ++s) {
         for (const auto& cores : machine.sockets[s]) {
             for (std::size_t k = 0; k < cores.size(); ++k, ++cpu) {
+                if (cpu > 0) {
+                    writeFile(root, cpuFolder + "cpu" + std::to_string(cpu) + "/online",
+                              offline[cpu] ? "0\n" : "1\n");
+                }
+                if (offline[cpu]) {
+                    continue;
+                }
+                onlineCpus.push_back(cpu);
                 Place place{armPackageId(firmware, s, cluster), {}, std::to_string(k), {cpu}};
                 place.package = older ? clusterCpus[cluster]
                                 : firmware == ArmFirmware::deviceTreeNoPackage ? all
-                                                                               : socketCpus[s];
-                if (!older) {
+                                : firmware == ArmFirmware::noPackage ? std::vector<unsigned>{cpu}
+                                                                     : socketCpus[s];
+                if (!older && firmware != ArmFirmware::noPackage) {
                     place.clusterId = std::to_string(cluster);
-                    place.cluster = clusterCpus[cluster];
+                    place.cluster = online(clusterCpus[cluster]);
                 }
+                place.package = online(place.package);
                 writeTopology(root, cpu, place);
-                cpuinfo += armBlock(cpu, cores[k]);
+                cpuinfo += armBlock(cpu, cores[k], machine.cpuinfo);
             }
             ++cluster;
         }
     }
+    switch (machine.cpuinfo) {
+    case ArmCpuinfo::arm64:
+        break;
+    case ArmCpuinfo::arm32:
+        cpuinfo += "Hardware\t: BCM2711\nRevision\t: c03114\nSerial\t\t: 100000002a5b3c4d\n";
+        break;
+    case ArmCpuinfo::olderArm64:
+        cpuinfo += "Features\t: fp asimd evtstrm aes pmull sha1 sha2 crc32\n" +
+                   armIdLines(machine.sockets.at(0).at(0).at(0), "8") +
+                   "\nHardware\t: hi6250\nRevision\t: 0000\nSerial\t\t: 0000000000000000\n";
+        break;
+    }
     // Newer kernels have the SMT control on arm64 too; older ones have no smt folder.
     writeCpuFolder(root, count, older ? "" : "notsupported");
+    writeFile(root, cpuFolder + "online", cpuListText(onlineCpus) + "\n");
     writeFile(root, "proc/cpuinfo", cpuinfo);
+    if (machine.firmwareHidden) {
+        return;
+    }
     if (firmware == ArmFirmware::acpi) {
         writeFile(root, "sys/firmware/acpi/tables/PPTT", "PPTT");
     } else {

@@ -26,14 +26,31 @@ void writeX86Machine(const std::string& root, const X86Machine& machine);
 
 // How the kernel gives an ARM machine's topology: older kernels make each cluster a package,
 // later ones give -1 as the package, and the latest read socket nodes of the device tree as
-// packages. An ACPI machine's packages come from its PPTT.
-enum class ArmFirmware { deviceTreeClusterAsPackage, deviceTreeNoPackage, deviceTreeSockets, acpi };
+// packages. An ACPI machine's packages come from its PPTT. Kernels built without CPU topology
+// (32-bit ARM without ARM_CPU_TOPOLOGY) give -1 and a package list of the CPU alone.
+enum class ArmFirmware {
+    deviceTreeClusterAsPackage,
+    deviceTreeNoPackage,
+    deviceTreeSockets,
+    acpi,
+    noPackage
+};
 
-// An ARM machine without SMT: sockets of clusters, each cluster the ARM part numbers of its
-// cores (0xd46 for a Cortex-A510), one CPU each.
+// An ARM machine without SMT: sockets of clusters, each cluster the part numbers of its cores,
+// one CPU each: ARM's (0xd46 for a Cortex-A510), or another implementer's above 0xfff (0x48d01
+// for HiSilicon's 0xd01).
+// How the kernel writes an ARM machine's /proc/cpuinfo: arm64's block per CPU without a model
+// name; 32-bit ARM's block per CPU with the architecture's "model name" (and arm64 kernels to
+// 32-bit programs, the same way); older arm64 kernels' shared "Processor" line, a bare
+// "processor" line per CPU and one block of fields (those of the CPU that reads the file).
+enum class ArmCpuinfo { arm64, arm32, olderArm64 };
+
 struct ArmMachine {
     ArmFirmware firmware = ArmFirmware::deviceTreeClusterAsPackage;
     std::vector<std::vector<std::vector<unsigned>>> sockets;
+    ArmCpuinfo cpuinfo = ArmCpuinfo::arm64;
+    bool firmwareHidden = false;     // no sys/firmware, as a container shows it
+    std::vector<unsigned> offline{}; // CPUs parked by the kernel's hotplug
 };
 void writeArmMachine(const std::string& root, const ArmMachine& machine);
 

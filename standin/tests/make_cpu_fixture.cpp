@@ -2,6 +2,11 @@
 //   make_cpu_fixture SOCKETS CORES THREADS FOLDER   an x86 machine of that shape
 //   make_cpu_fixture phone FOLDER                   a device-tree phone SoC of three clusters
 //                                                   on a kernel that gives each as a package
+//   make_cpu_fixture kirin980 FOLDER                a Kirin 980 phone as a container sees it
+//                                                   (no sys/firmware), each cluster a package
+//   make_cpu_fixture kirin650 FOLDER                a Kirin 650 phone on its 3.10 kernel: bare
+//                                                   processor lines, no sys/firmware
+//   make_cpu_fixture pi4-32bit FOLDER               a Raspberry Pi 4 on a 32-bit ARM kernel
 //   make_cpu_fixture power7 FOLDER                  a POWER7 partition of 4 sockets, SMT4
 //   make_cpu_fixture s390 FOLDER                    an s390 LPAR of 7 sockets, 17 cores
 //   make_cpu_fixture offline FOLDER                 a 4-socket Xeon with 4 CPUs offline on a
@@ -33,6 +38,28 @@ int main(int argc, char** argv) {
                          {{{0xd46, 0xd46, 0xd46}, {0xd4d, 0xd4d, 0xd47, 0xd47}, {0xd4e}}}});
         return 0;
     }
+    if (argc == 3 && std::string(argv[1]) == "kirin980") {
+        writeArmMachine(folderOf(argv[2]),
+                        {ArmFirmware::deviceTreeClusterAsPackage,
+                         {{{0x48d40, 0x48d40}, {0x48d40, 0x48d40}, {0xd05, 0xd05, 0xd05, 0xd05}}},
+                         ArmCpuinfo::arm64,
+                         true});
+        return 0;
+    }
+    if (argc == 3 && std::string(argv[1]) == "kirin650") {
+        writeArmMachine(folderOf(argv[2]),
+                        {ArmFirmware::deviceTreeClusterAsPackage,
+                         {{{0xd03, 0xd03, 0xd03, 0xd03}, {0xd03, 0xd03, 0xd03, 0xd03}}},
+                         ArmCpuinfo::olderArm64,
+                         true});
+        return 0;
+    }
+    if (argc == 3 && std::string(argv[1]) == "pi4-32bit") {
+        writeArmMachine(folderOf(argv[2]), {ArmFirmware::deviceTreeNoPackage,
+                                            {{{0xd08, 0xd08, 0xd08, 0xd08}}},
+                                            ArmCpuinfo::arm32});
+        return 0;
+    }
     if (argc == 3 && std::string(argv[1]) == "power7") {
         writeUnnumberedMachine(folderOf(argv[2]), {Unnumbered::powerPartition, {1, 1, 1, 1}, 4});
         return 0;
@@ -49,7 +76,7 @@ int main(int argc, char** argv) {
     }
     if (argc != 5) {
         std::fputs("usage: make_cpu_fixture SOCKETS CORES THREADS FOLDER | "
-                   "phone|power7|s390|offline FOLDER\n",
+                   "phone|kirin980|kirin650|pi4-32bit|power7|s390|offline FOLDER\n",
                    stderr);
         return 2;
     }

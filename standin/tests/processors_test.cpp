@@ -1,10 +1,13 @@
 // Processors: CPU lists, names from /proc/cpuinfo, and packages from the topology files.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "arm_cores.h"
@@ -42,7 +45,7 @@ TEST(CpuList, RangesAndSingles) {
 TEST(CpuName, FromWhatEachArchitectureGives) {
     struct Case {
         const char* what;
-        const char* cpuinfo;
+        std::string cpuinfo;
         unsigned cpu;
         const char* name;
     };
@@ -65,10 +68,39 @@ TEST(CpuName, FromWhatEachArchitectureGives) {
         {"arm64, an unknown implementer",
          "processor\t: 0\nCPU implementer\t: 0x99\nCPU part\t: 0x001\n\n", 0,
          "CPU implementer 0x99 part 0x1"},
-        {"arm32 gives a model name",
-         "processor\t: 0\nmodel name\t: ARMv7 Processor rev 4 (v7l)\n"
-         "CPU implementer\t: 0x41\nCPU part\t: 0xd03\n\nHardware\t: BCM2835\n",
-         0, "ARMv7 Processor rev 4 (v7l)"},
+        // arch/arm/kernel/setup.c: "model name" is the architecture's text for every core.
+        {"arm32: the kernel's generic model name gives way to the core's numbers",
+         "processor\t: 0\nmodel name\t: ARMv7 Processor rev 3 (v7l)\nBogoMIPS\t: 108.00\n"
+         "CPU implementer\t: 0x41\nCPU architecture: 7\nCPU variant\t: 0x0\n"
+         "CPU part\t: 0xd08\nCPU revision\t: 3\n\nHardware\t: BCM2711\n",
+         0, "ARM Cortex-A72"},
+        {"arm32, ARMv6",
+         "processor\t: 0\nmodel name\t: ARMv6-compatible processor rev 7 (v6l)\n"
+         "CPU implementer\t: 0x41\nCPU part\t: 0xb76\n\n",
+         0, "ARM1176"},
+        {"vendor arm64: AArch64 Processor is generic too",
+         "processor\t: 0\nmodel name\t: AArch64 Processor rev 4 (aarch64)\n"
+         "CPU implementer\t: 0x41\nCPU part\t: 0xd09\n\n",
+         0, "ARM Cortex-A73"},
+        {"a model name that names the core is kept",
+         "processor\t: 0\nmodel name\t: Feroceon 88FR131 rev 1 (v5l)\n"
+         "CPU implementer\t: 0x56\nCPU part\t: 0x131\n\n",
+         0, "Feroceon 88FR131 rev 1 (v5l)"},
+        {"a generic text without numbers is kept",
+         "processor\t: 0\nmodel name\t: ARMv7 Processor rev 5 (v7l)\n\n", 0,
+         "ARMv7 Processor rev 5 (v7l)"},
+        // Linux 3.10 arch/arm64/kernel/setup.c: a bare "processor" line per online CPU, then
+        // one block of fields for all, then the board.
+        {"older arm64: bare processor lines share the block after them",
+         "Processor\t: AArch64 Processor rev 4 (aarch64)\nprocessor\t: 0\nprocessor\t: 1\n"
+         "processor\t: 2\nFeatures\t: fp asimd evtstrm aes pmull sha1 sha2 crc32\n"
+         "CPU implementer\t: 0x41\nCPU architecture: 8\nCPU variant\t: 0x0\n"
+         "CPU part\t: 0xd03\nCPU revision\t: 4\n\nHardware\t: hi6250\n",
+         0, "ARM Cortex-A53"},
+        {"a name value past the bound is no name",
+         "processor\t: 0\nmodel name\t: " + std::string(maxNameSize + 1, 'M') +
+             "\nvendor_id\t: GenuineIntel\n\n",
+         0, "GenuineIntel"},
         {"old arm32 puts the numbers after the blocks",
          "Processor\t: ARMv7 Processor rev 10 (v7l)\nprocessor\t: 0\nBogoMIPS\t: 790.52\n\n"
          "processor\t: 1\nBogoMIPS\t: 790.52\n\nCPU implementer\t: 0x41\nCPU part\t: 0xc09\n"
@@ -112,12 +144,21 @@ TEST(ArmCpuName, EachVendorsCores) {
         {0x50, 0x000, anyVariant, "APM X-Gene"},
         {0x51, 0x001, anyVariant, "Qualcomm Oryon"},
         {0x51, 0xc00, anyVariant, "Qualcomm Falkor"},
-        {0x53, 0x001, 4, "Samsung Exynos M1"},
+        {0x53, 0x001, 1, "Samsung Exynos M1"},
+        {0x53, 0x001, 4, "Samsung Exynos M2"},    // Galaxy S8's Exynos 8895
+        {0x70, 0x303, 0, "Phytium FTC310"},       // E2000's little cores
+        {0x48, 0xd40, 0, "HiSilicon Cortex-A76"}, // Kirin 980
+        {0x51, 0x04d, 0, "Qualcomm Krait"},
+        {0x51, 0x02d, 0, "Qualcomm Scorpion"},
+        {0x51, 0x205, 1, "Qualcomm Kryo"},
+        {0x41, 0xd83, 0, "ARM Neoverse-V3AE"},
+        {0x41, 0xb76, 7, "ARM1176"}, // Raspberry Pi 1 and Zero
+        {0x69, 0xb11, 0, "Intel StrongARM SA-1110"},
         {0x61, 0x029, anyVariant, "Apple M1 Max Firestorm"},
         {0x6d, 0xd49, 0, "Microsoft Azure Cobalt 100"},
         {0x70, 0x662, 1, "Phytium FTC662"},
         {0xc0, 0xac3, anyVariant, "Ampere AmpereOne"},
-        {0x56, 0x584, anyVariant, "Marvell part 0x584"},
+        {0x56, 0x131, anyVariant, "Marvell part 0x131"},
         {0x99, 0x001, anyVariant, "CPU implementer 0x99 part 0x1"},
     };
     for (const Case& c : cases) {
@@ -181,17 +222,34 @@ TEST(Processors, MixedCoresInOnePackageAndOfflineCpus) {
               (std::vector<Expected>{{"ARM Cortex-A55 + ARM Cortex-A76", 7, 7, "0-4,6-7"}}));
 }
 
-// Kernels without the online list or the topology folders still give one package.
+// Kernels without the online list or the topology folders give each CPU as a package of its
+// own, as lscpu counts them: a Sun Enterprise of six UltraSPARC II chips, whose sparc64
+// cpuinfo (arch/sparc/kernel/setup_64.c show_cpuinfo) is one block of the machine's lines.
 TEST(Processors, WithoutOnlineListOrTopology) {
     fixture::TempFolder root;
-    for (const char* cpu : {"cpu0", "cpu1", "cpu2", "cpufreq", "cpuidle"}) {
+    for (const char* cpu : {"cpu0", "cpu1", "cpu2", "cpu3", "cpu4", "cpu5", "cpufreq"}) {
         fixture::writeFile(root.path(), std::string("sys/devices/system/cpu/") + cpu + "/uevent",
                            "");
     }
-    fixture::writeFile(root.path(), "proc/cpuinfo",
-                       "processor\t: 0\nmodel name\t: Old\n\nprocessor\t: 1\nmodel name\t: Old\n\n"
-                       "processor\t: 2\nmodel name\t: Old\n\n");
-    EXPECT_EQ(processorsOf(root.path()), (std::vector<Expected>{{"Old", 3, 3, "0-2"}}));
+    std::string cpuinfo = "cpu\t\t: TI UltraSparc II  (BlackBird)\nfpu\t\t: UltraSparc II "
+                          "integrated FPU\npmu\t\t: ultra12\nprom\t\t: OBP 3.2.30 2002/10/25 "
+                          "14:03\ntype\t\t: sun4u\nncpus probed\t: 6\nncpus active\t: 6\n"
+                          "D$ parity tl1\t: 0\nI$ parity tl1\t: 0\n";
+    for (int cpu = 0; cpu < 6; ++cpu) {
+        cpuinfo += "Cpu" + std::to_string(cpu) + "ClkTck\t: 0000000017d78400\n";
+    }
+    cpuinfo += "MMU Type\t: Spitfire\nState:\n";
+    for (int cpu = 0; cpu < 6; ++cpu) {
+        cpuinfo += "CPU" + std::to_string(cpu) + ":\t\tonline\n";
+    }
+    fixture::writeFile(root.path(), "proc/cpuinfo", cpuinfo);
+    const Expected chip{"TI UltraSparc II  (BlackBird)", 1, 1, ""};
+    std::vector<Expected> expected;
+    for (unsigned cpu = 0; cpu < 6; ++cpu) {
+        expected.push_back(chip);
+        expected.back().cpus = std::to_string(cpu);
+    }
+    EXPECT_EQ(processorsOf(root.path()), expected);
 }
 
 // One processor per real package: a socket, never a cluster of cores.
@@ -205,6 +263,7 @@ TEST(Processors, OnePerRealPackage) {
     const std::vector<std::vector<unsigned>> quadA72{{0xd08, 0xd08, 0xd08, 0xd08}};
     const std::vector<std::vector<unsigned>> altraHalf{{0xd0c, 0xd0c}, {0xd0c, 0xd0c}};
     const std::string power7 = "POWER7 (architected), altivec supported";
+    const std::string sparc = "TI UltraSparc II  (BlackBird)";
     const std::vector<Expected> xeonWithOffline{{"Xeon", 4, 7, "0-2,16-19"},
                                                 {"Xeon", 4, 8, "4-7,20-23"},
                                                 {"Xeon", 4, 7, "8,10-11,24-27"},
@@ -304,15 +363,75 @@ TEST(Processors, OnePerRealPackage) {
              }
              fixture::writeFile(root, "sys/devices/system/cpu/online", "0-2\n");
              fixture::writeFile(root, "proc/cpuinfo",
-                                "processor\t: 0\ncpu model\t: MIPS 24Kc V7.4\n\n"
-                                "processor\t: 1\ncpu model\t: MIPS 24Kc V7.4\n\n"
-                                "processor\t: 2\ncpu model\t: MIPS 24Kc V7.4\n\n");
+                                "cpu\t\t: TI UltraSparc II  (BlackBird)\ntype\t\t: sun4u\n");
          },
-         {{"MIPS 24Kc V7.4", 3, 3, "0-2"}}},
+         {{sparc, 1, 1, "0"}, {sparc, 1, 1, "1"}, {sparc, 1, 1, "2"}}},
     };
     for (const Case& c : cases) {
         fixture::TempFolder root;
         c.write(root.path());
+        EXPECT_EQ(processorsOf(root.path()), c.processors) << c.what;
+    }
+}
+
+// ARM machines whose firmware the stand-in cannot see (a container hides sys/firmware), on
+// kernels that give each cluster as a package: one chip stays one processor, named from its
+// cores' numbers whatever layout the kernel writes cpuinfo in, counting online CPUs only.
+TEST(Processors, ArmClustersAreOneChip) {
+    using fixture::ArmCpuinfo;
+    using fixture::ArmFirmware;
+    const std::vector<std::vector<unsigned>> kirin980{
+        {0x48d40, 0x48d40}, {0x48d40, 0x48d40}, {0xd05, 0xd05, 0xd05, 0xd05}};
+    const std::vector<std::vector<unsigned>> kirin650{{0xd03, 0xd03, 0xd03, 0xd03},
+                                                      {0xd03, 0xd03, 0xd03, 0xd03}};
+    const std::vector<std::vector<unsigned>> kunpengDie{{0x48d01, 0x48d01}, {0x48d01, 0x48d01}};
+    struct Case {
+        const char* what;
+        fixture::ArmMachine machine;
+        std::vector<std::vector<unsigned>> nodes; // the CPUs of each NUMA node; none: no NUMA
+        std::vector<Expected> processors;
+    };
+    const Case cases[] = {
+        {"Kirin 980: two kinds in three clusters",
+         {ArmFirmware::deviceTreeClusterAsPackage, {kirin980}, ArmCpuinfo::arm64, true},
+         {},
+         {{"HiSilicon Cortex-A76 + ARM Cortex-A55", 8, 8, "0-7"}}},
+        {"Kirin 980 with two little cores parked",
+         {ArmFirmware::deviceTreeClusterAsPackage, {kirin980}, ArmCpuinfo::arm64, true, {6, 7}},
+         {},
+         {{"HiSilicon Cortex-A76 + ARM Cortex-A55", 6, 6, "0-5"}}},
+        {"Kirin 650 on its 3.10 kernel: bare processor lines, two clusters of one kind",
+         {ArmFirmware::deviceTreeClusterAsPackage, {kirin650}, ArmCpuinfo::olderArm64, true},
+         {},
+         {{"ARM Cortex-A53", 8, 8, "0-7"}}},
+        {"a 32-bit kernel: the generic model name gives way, one node of a NUMA kernel",
+         {ArmFirmware::deviceTreeClusterAsPackage,
+          {{{0xd08, 0xd08}, {0xd08, 0xd08}}},
+          ArmCpuinfo::arm32,
+          true},
+         {{0, 1, 2, 3}},
+         {{"ARM Cortex-A72", 4, 4, "0-3"}}},
+        {"a two-socket ACPI server, a node per die",
+         {ArmFirmware::acpi, {kunpengDie, kunpengDie}, ArmCpuinfo::arm64, true},
+         {{0, 1}, {2, 3}, {4, 5}, {6, 7}},
+         {{"HiSilicon Kunpeng 920", 4, 4, "0-3"}, {"HiSilicon Kunpeng 920", 4, 4, "4-7"}}},
+        {"a kernel that gives no packages: each CPU alone in its list",
+         {ArmFirmware::noPackage, {{{0xd05, 0xd05}, {0xd0b, 0xd0b}}}, ArmCpuinfo::arm64, true},
+         {},
+         {{"ARM Cortex-A55 + ARM Cortex-A76", 4, 4, "0-3"}}},
+        {"an ACPI server with its firmware in sight: sockets without NUMA too",
+         {ArmFirmware::acpi, {{{0xd0c}}, {{0xd0c}}}},
+         {},
+         {{"ARM Neoverse-N1", 1, 1, "0"}, {"ARM Neoverse-N1", 1, 1, "1"}}},
+    };
+    for (const Case& c : cases) {
+        fixture::TempFolder root;
+        fixture::writeArmMachine(root.path(), c.machine);
+        for (std::size_t n = 0; n < c.nodes.size(); ++n) {
+            fixture::writeFile(root.path(),
+                               "sys/devices/system/node/node" + std::to_string(n) + "/cpulist",
+                               fixture::cpuListText(c.nodes[n]) + "\n");
+        }
         EXPECT_EQ(processorsOf(root.path()), c.processors) << c.what;
     }
 }
@@ -336,6 +455,11 @@ TEST(Processors, PathologicalInputsAnswerRight) {
         online += i == 0 ? "0-8191" : ",0-8191";
     }
     fixture::writeFile(root.path(), "sys/devices/system/cpu/online", online + "\n");
+    // One package the kernel knows by its list alone.
+    fixture::writeFile(root.path(), "sys/devices/system/cpu/cpu0/topology/physical_package_id",
+                       "-1\n");
+    fixture::writeFile(root.path(), "sys/devices/system/cpu/cpu0/topology/package_cpus_list",
+                       "0-8191\n");
     std::string cpuinfo;
     std::string x86info;
     for (unsigned cpu = 0; cpu < 8192; ++cpu) {
@@ -370,6 +494,59 @@ TEST(Processors, PathologicalInputsAnswerRight) {
 
     fixture::writeFile(root.path(), "sys/devices/system/cpu/online", "0-65535\n");
     EXPECT_FALSE(readProcessors(SourceFolder(root.path())).ok());
+}
+
+// Runs `body` in a child under an address space of `limit` bytes; true when it returned true
+// and the child ended normally (an uncaught std::bad_alloc aborts it).
+[[maybe_unused]] bool passesUnderAddressLimit(std::size_t limit,
+                                              const std::function<bool()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const rlimit space{limit, limit};
+        ::setrlimit(RLIMIT_AS, &space);
+        ::_exit(body() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+// Lines outside the blocks are shared by every CPU, not copied to each: 8192 CPUs, each its
+// own package, and one 1 MiB model name after their empty blocks answer under 1 GiB of
+// address space. Controls: the limit bites, and the same machine with a short name answers.
+TEST(Processors, SharedLinesAreNotCopiedPerCpu) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
+#else
+    constexpr std::size_t limit = std::size_t{1} << 30;
+    fixture::TempFolder root;
+    fixture::writeFile(root.path(), "sys/devices/system/cpu/online", "0-8191\n");
+    std::string blocks;
+    for (unsigned cpu = 0; cpu < 8192; ++cpu) {
+        fixture::writeFile(root.path(),
+                           "sys/devices/system/cpu/cpu" + std::to_string(cpu) +
+                               "/topology/physical_package_id",
+                           std::to_string(cpu) + "\n");
+        blocks += "processor\t: " + std::to_string(cpu) + "\n\n";
+    }
+    auto answers = [&](const std::string& name) {
+        return passesUnderAddressLimit(limit, [&] {
+            const Result<std::vector<Processor>> processors =
+                readProcessors(SourceFolder(root.path()));
+            return processors && processors->size() == 8192 &&
+                   processors->back().name == (name.size() <= maxNameSize ? name : "") &&
+                   !processorListing(*processors).empty();
+        });
+    };
+    EXPECT_FALSE(passesUnderAddressLimit(limit, [] {
+        return std::malloc(std::size_t{2} << 30) != nullptr;
+    })) << "the limit is not in force";
+    fixture::writeFile(root.path(), "proc/cpuinfo", blocks + "model name\t: Short\n");
+    EXPECT_TRUE(answers("Short"));
+    const std::string huge(std::size_t{1} << 20, 'M');
+    fixture::writeFile(root.path(), "proc/cpuinfo", blocks + "model name\t: " + huge + "\n");
+    EXPECT_TRUE(answers(huge));
+#endif
 }
 
 // A name source that is missing, a FIFO, a device or a symbolic link (even to a file that
