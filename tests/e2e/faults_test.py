@@ -189,6 +189,24 @@ class StreamFaults(FaultTable):
                 self.wait_for_the_three_children()
                 self.ends_on_two_enters(proc)
 
+    def test_standard_output_a_file_at_its_size_limit(self):
+        # Past the file-size limit a write fails (EFBIG), as on a full device, and the tool
+        # waits on for the two Enters; before, SIGXFSZ ended it (status 153) at the first line
+        # past the banner. The row without the limit shows that the run writes more than that.
+        for fsize in (None, 100):
+            with self.subTest(fsize=fsize):
+                path = self.root / f"output-{fsize}"
+                with open(path, "wb") as target:
+                    proc = self.start(stdout=target, preexec=fsize and limited(fsize=fsize))
+                self.wait_for_the_three_children()
+                self.ends_on_two_enters(proc)
+                written = path.read_bytes()
+                self.assertTrue(written.startswith(BANNER.encode() + b"\n"), written)
+                if fsize:
+                    self.assertEqual(len(written), fsize)
+                else:
+                    self.assertEqual(written.count(b"\n"), 4, written)
+
     def test_standard_input_not_open_ends_at_once(self):
         proc = self.start(sh='exec "$@" <&-', stdin=subprocess.DEVNULL)
         self.assertEqual(proc.wait(timeout=10), 0)
@@ -298,6 +316,24 @@ class HostileEnvironment(FaultTable):
         # (As root the row turns to an ordinary user, who runs a copy of the tool.)
         proc = self.start(cwd="/", program=self.copy_for_anyone(BIN), preexec=limited(nproc=1))
         self.assertEqual(self.lines_then_end(proc, 0), [])
+
+    @unittest.skipIf(SANITIZED, "thread limit")
+    def test_few_threads_still_give_every_line(self):
+        # Room for one to three threads or children beside the tool (the row above, with
+        # none, is the control): a report whose thread cannot start runs on the thread of one
+        # that has ended, so every line comes, empty where its own child could not start
+        # either. (Before, one or two lines never came.)
+        program = self.copy_for_anyone(BIN)
+        double = self.copy_for_anyone(os.environ["PSDOUBLE_BIN"], "double-program")
+        for limit in (2, 3, 4):
+            with self.subTest(nproc=limit):
+                proc = self.start(cwd="/", program=program, path=str(Path(double).parent),
+                                  preexec=limited(nproc=limit))
+                lines = self.lines_then_end(proc, 3)
+                self.assertEqual(sorted(line.split(":")[0] for line in lines),
+                                 ["CPU", "Disk", "Memory"])
+                for query, line in zip(("cpu", "disk", "memory"), sorted(lines)):
+                    self.assertIn(line, (SAMPLE[query], EMPTY[query]))
 
     @unittest.skipIf(SANITIZED, "address-space limit")
     def test_no_thread_to_be_had_and_a_query_that_never_ends(self):
