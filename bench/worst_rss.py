@@ -100,6 +100,8 @@ def main():
     p.add_argument("--runs", type=int, default=3)
     p.add_argument("--each-alone", action="store_true",
                    help="leave out the row of all three at once")
+    p.add_argument("--only", metavar="TEXT", default="",
+                   help="run only the rows whose listing holds TEXT (\"0x01\", say)")
     args = p.parse_args()
     size = args.limit_mib * MiB - 4096
     with tempfile.TemporaryDirectory() as tmp:
@@ -117,6 +119,8 @@ def main():
         rows += [("all three", f"one value of 0x01 bytes each, to a {output}", control_bytes,
                   output == "terminal") for output in ("pipe", "terminal")]
         for query, what, answers, *terminal in rows:
+            if args.only not in what:
+                continue
             peaks = [peak_rss(args.tool, double_dir, answers, *terminal)
                      for _ in range(args.runs)]
             own, timed = max(p[0] for p in peaks), max(p[1] for p in peaks)
