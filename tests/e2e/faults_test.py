@@ -497,6 +497,29 @@ class LineEnds(FaultTable):
                 run = self.run_tool(b"\n\n", after=4)
                 self.assertIn(redirected, run.lines)
 
+    def test_a_line_of_control_bytes_costs_a_terminal_no_more_memory_than_a_pipe(self):
+        # Each 0x01 byte shows as four on a terminal (\001). The escaped line is made and
+        # written a piece at a time, so the tool's peak there stays that of a pipe (the
+        # control); before, it made the escaped copy whole: 17 MiB against 7 MiB here.
+        self.double.set("cpu", "txt", b"Name : " + b"\x01" * (2 * MIB) + b"\nNumberOfCores : 8\n"
+                                      b"NumberOfLogicalProcessors : 16\n")
+        for query in ("memory", "disk"):
+            self.double.set(query, "txt", b"")
+        peaks = {}
+        for output, (read_end, write_end) in (("pipe", os.pipe()), ("terminal", pty.openpty())):
+            proc = self.start(stdout=write_end)
+            os.close(write_end)
+            with open(read_end, "rb", buffering=0) as out:
+                shown = b""
+                while shown.count(b"\n") < 4 and (chunk := out.read(MIB)):
+                    shown += chunk
+                status = Path(f"/proc/{proc.pid}/status").read_text()
+                peaks[output] = int(status.split("VmHWM:")[1].split()[0]) * 1024
+                proc.type(b"\n\n")
+                self.assertEqual(proc.wait(timeout=30), 0)
+            self.assertIn((b"\\001" if output == "terminal" else b"\x01") * (2 * MIB), shown)
+        self.assertLess(peaks["terminal"], peaks["pipe"] + 2 * MIB, peaks)
+
     def test_bytes_that_are_not_utf8_reach_a_terminal_escaped(self):
         # A lone 0x9B is the 8-bit CSI, which some terminals obey: on a terminal every byte that
         # is not part of valid UTF-8 shows as ls -b shows it; redirected, the bytes stay.
