@@ -8,7 +8,9 @@ test double, with such listings of just under `--limit-mib` MiB (the other two q
 an empty listing), and reads the tool's peak RSS once its four lines are out: its own
 high-water mark (VmHWM in /proc/PID/status), and what /usr/bin/time -v gives ("Maximum
 resident set size"), which folds in the children it has reaped: the double, which holds the
-listing it answers. The last row answers all three at once.
+listing it answers. The row "all three" answers all three at once; the two rows of control
+bytes answer each query one value of 0x01 bytes as long as the listing, with the output once a
+pipe and once a terminal (a pty), where each of those bytes is shown escaped as four (\001).
 
     python3 bench/worst_rss.py --tool build/default/hwsummary \\
         --double build/default/tests/double/powershell [--limit-mib 16]
@@ -16,6 +18,7 @@ listing it answers. The last row answers all three at once.
 
 import argparse
 import os
+import pty
 import re
 import subprocess
 import tempfile
@@ -43,6 +46,12 @@ CASES = [
     ("disk", "MediaType lines", lambda n: repeated(b"", b"MediaType:\n", n)),
 ]
 WORST = {"cpu": CASES[0][2], "memory": CASES[2][2], "disk": CASES[4][2]}
+# For each query, one value on its line as long as the listing, of control bytes.
+CONTROL_BYTES = {
+    "cpu": lambda n: b"Name : " + b"\x01" * (n - 7 - len(NUMBERS)) + NUMBERS,
+    "memory": lambda n: b"Capacity:1\nSpeed:" + b"\x01" * (n - 18) + b"\n",
+    "disk": lambda n: b"Size:1\nFriendlyName:x\nMediaType:" + b"\x01" * (n - 33) + b"\n",
+}
 
 
 def own_peak(pid: int) -> int:
@@ -52,24 +61,30 @@ def own_peak(pid: int) -> int:
     raise RuntimeError("no VmHWM")
 
 
-def peak_rss(tool: str, double_dir: Path, answers: dict) -> tuple:
+def peak_rss(tool: str, double_dir: Path, answers: dict, terminal: bool = False) -> tuple:
     """The tool's peak RSS in bytes, its own and as /usr/bin/time -v gives it, with the double
-    answering `answers` (query -> listing)."""
+    answering `answers` (query -> listing) and the output a pipe, or a terminal."""
     for query in ("cpu", "memory", "disk"):
         (double_dir / f"{query}.txt").write_bytes(answers.get(query, b""))
     env = dict(os.environ, PATH=f"{Path(args.double).resolve().parent}:/usr/bin:/bin",
                PSDOUBLE_DIR=str(double_dir))
     report = double_dir / "time.txt"
+    if terminal:
+        read_end, write_end = pty.openpty()
+    else:
+        read_end, write_end = os.pipe()
     proc = subprocess.Popen(["/usr/bin/time", "-v", "-o", str(report), tool],
-                            stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=env)
+                            stdin=subprocess.PIPE, stdout=write_end, env=env)
+    os.close(write_end)
     start, lines = b"", 0  # the start of the output, and its line count
     while lines < 4:
-        chunk = os.read(proc.stdout.fileno(), 1 << 20)
+        chunk = os.read(read_end, 1 << 20)
         if not chunk:
             break
         start, lines = (start + chunk)[:300], lines + chunk.count(b"\n")
     own = own_peak(int(Path(f"/proc/{proc.pid}/task/{proc.pid}/children").read_text()))
     proc.communicate(b"\n\n", timeout=60)
+    os.close(read_end)
     if proc.returncode != 0 or lines < 4:
         raise RuntimeError(f"hwsummary: status {proc.returncode}, output {start!r}")
     kib = re.search(r"Maximum resident set size \(kbytes\): (\d+)", report.read_text())
@@ -85,6 +100,8 @@ def main():
     p.add_argument("--runs", type=int, default=3)
     p.add_argument("--each-alone", action="store_true",
                    help="leave out the row of all three at once")
+    p.add_argument("--only", metavar="TEXT", default="",
+                   help="run only the rows whose listing holds TEXT (\"0x01\", say)")
     args = p.parse_args()
     size = args.limit_mib * MiB - 4096
     with tempfile.TemporaryDirectory() as tmp:
@@ -98,8 +115,14 @@ def main():
         if not args.each_alone:
             rows.append(("all three", "the worst of each at once",
                          {q: make(size) for q, make in WORST.items()}))
-        for query, what, answers in rows:
-            peaks = [peak_rss(args.tool, double_dir, answers) for _ in range(args.runs)]
+        control_bytes = {q: make(size) for q, make in CONTROL_BYTES.items()}
+        rows += [("all three", f"one value of 0x01 bytes each, to a {output}", control_bytes,
+                  output == "terminal") for output in ("pipe", "terminal")]
+        for query, what, answers, *terminal in rows:
+            if args.only not in what:
+                continue
+            peaks = [peak_rss(args.tool, double_dir, answers, *terminal)
+                     for _ in range(args.runs)]
             own, timed = max(p[0] for p in peaks), max(p[1] for p in peaks)
             print(f"| {query} | {what} | {own / MiB:.1f} MiB | {own / size:.2f}x | "
                   f"{timed / MiB:.1f} MiB |")

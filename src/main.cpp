@@ -8,8 +8,8 @@
 #include "reports/cpu.h"
 #include "reports/disk.h"
 #include "reports/memory.h"
+#include "tasks/report_starts.h"
 #include "tasks/start_channel.h"
-#include "tasks/thread_start.h"
 
 namespace {
 
@@ -20,17 +20,6 @@ constexpr const char* banner = "查看硬件(CPU、内存、硬盘)小工具    
 // leaves a wide margin, also for sanitizer builds, while the default of 8 MiB a thread can
 // exhaust a tight address-space limit with three tasks.
 constexpr std::size_t reportStackBytes = std::size_t{256} << 10;
-
-// Starts a report task on a thread of its own and hands it its start value. When no thread
-// can be had (a tight address-space or process limit), the report is not run: run in main's
-// own flow, a query that never ends would keep main from the input wait for good, and two
-// lines of input must always end the tool. Its line is left out, as the line of a query still
-// under way at the end is.
-template <class Task> void startReport(hwsummary::StartChannel& ch, const Task& task) {
-    if (hwsummary::startDetachedThread(task, reportStackBytes)) {
-        ch.send(1);
-    }
-}
 
 } // namespace
 
@@ -44,9 +33,16 @@ int main() {
     std::string Disk;
 
     writeOutput(banner);
-    startReport(ch, [&ch] { reportCPU(ch); });
-    startReport(ch, [&ch, &Memory] { reportMemory(ch, Memory); });
-    startReport(ch, [&ch, &Disk] { reportDisk(ch, Disk); });
+    // Each report on a thread of its own; one whose thread cannot start runs on the thread of
+    // a report that has ended, and with no thread at all it is left out, as the line of a
+    // query still under way at the end is. main's own flow never runs a report: a query that
+    // never ends would keep it from the input wait, and two lines of input must always end
+    // the tool.
+    ReportStarts starts(ch, reportStackBytes);
+    starts.start([&ch] { reportCPU(ch); });
+    starts.start([&ch, &Memory] { reportMemory(ch, Memory); });
+    starts.start([&ch, &Disk] { reportDisk(ch, Disk); });
+    starts.allStarted();
 
     readInputLine();
     readInputLine();

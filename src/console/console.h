@@ -9,7 +9,7 @@ namespace hwsummary {
 
 // Prepares the standard streams before anything else runs: a descriptor 0, 1 or 2 that is not
 // open is opened on the null device (so no pipe ever lands there), and a write to a closed
-// pipe gives an error instead of ending the process.
+// pipe or past the file-size limit gives an error instead of ending the process.
 void prepareStandardStreams();
 
 // Writes one UTF-8 line to standard output with a single write. Errors are ignored. On a

@@ -59,6 +59,11 @@ std::timed_mutex outputLock;
 // that a terminal paused with Ctrl-S, or a reader that stopped reading, cannot hold it back.
 constexpr std::chrono::milliseconds endWait{100};
 
+// The size of the pieces a line is escaped and written to a terminal in, and how far one
+// character's escape may take a piece past it (a C1 control: \302\233).
+constexpr std::size_t terminalPieceBytes = std::size_t{64} << 10;
+constexpr std::size_t maxEscapeBytes = 8;
+
 bool outputIsTerminal() {
     static const bool terminal = ::isatty(1) == 1;
     return terminal;
@@ -95,21 +100,34 @@ void prepareStandardStreams() {
             }
         }
     }
+    // A closed pipe, or a file at its size limit (ulimit -f), fails the write (EPIPE, EFBIG)
+    // rather than ending the process by a signal; a failed write is ignored like any other.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 void writeOutput(std::string_view utf8Line) noexcept {
     try {
+        if (!outputIsTerminal()) {
+            // Redirected output gets the bytes unchanged.
+            const std::lock_guard lock(outputLock);
+            writeAll(utf8Line);
+            return;
+        }
         // A terminal would act on control characters from a listing (clear the screen, set
         // its title), some also on a lone byte 0x9B (the 8-bit CSI); it is shown them, and
-        // every other byte that is not UTF-8, escaped. Redirected output gets the bytes
-        // unchanged.
-        const std::string shown =
-            outputIsTerminal() ? visibleControls(utf8Line, InvalidBytes::escaped) : std::string();
+        // every other byte that is not UTF-8, escaped. The escaped line is made and written a
+        // piece at a time, so it costs no more than a piece whatever the line's size (whole, a
+        // line of control bytes would take four times its size again).
+        std::string piece;
+        piece.reserve(terminalPieceBytes + maxEscapeBytes);
+        VisiblePieces pieces(utf8Line, InvalidBytes::escaped);
         const std::lock_guard lock(outputLock);
-        writeAll(outputIsTerminal() ? std::string_view(shown) : utf8Line);
+        while (pieces.next(piece, terminalPieceBytes)) {
+            writeAll(piece);
+        }
     } catch (...) {
-        // No memory for the escaped copy: the line is not shown.
+        // No memory for a piece: the rest of the line is not shown.
     }
 }
 

@@ -1,6 +1,7 @@
 #include "console/console.h"
 
 #include <chrono>
+#include <cstddef>
 #include <mutex>
 #include <string>
 
@@ -85,19 +86,25 @@ namespace {
 // Writes a line to the console as UTF-16, so the text shows the same whatever its code page.
 // The console may have virtual-terminal processing on, so control characters from a listing
 // are shown escaped rather than acted on. A byte that is not UTF-8 (a lone 0x9B among them)
-// becomes U+FFFD on the way to UTF-16, which no console acts on.
+// becomes U+FFFD on the way to UTF-16, which no console acts on. The line is escaped, turned
+// to UTF-16 and written a piece at a time, so it costs no more than a piece whatever its size.
 void writeConsoleLine(HANDLE out, std::string_view utf8Line) {
-    const std::wstring text = wide(visibleControls(utf8Line, InvalidBytes::kept));
+    constexpr std::size_t pieceBytes = std::size_t{64} << 10;
+    std::string piece;
+    VisiblePieces pieces(utf8Line, InvalidBytes::kept);
     const std::lock_guard lock(outputLock);
-    const wchar_t* next = text.data();
-    DWORD left = static_cast<DWORD>(text.size());
-    while (left > 0) {
-        DWORD wrote = 0;
-        if (!::WriteConsoleW(out, next, left, &wrote, nullptr) || wrote == 0) {
-            return;
+    while (pieces.next(piece, pieceBytes)) {
+        const std::wstring text = wide(piece);
+        const wchar_t* next = text.data();
+        DWORD left = static_cast<DWORD>(text.size());
+        while (left > 0) {
+            DWORD wrote = 0;
+            if (!::WriteConsoleW(out, next, left, &wrote, nullptr) || wrote == 0) {
+                return;
+            }
+            next += wrote;
+            left -= wrote;
         }
-        next += wrote;
-        left -= wrote;
     }
 }
 

@@ -35,14 +35,12 @@ void appendOctal(std::string& out, unsigned char byte) {
     out += static_cast<char>('0' + (byte & 7));
 }
 
-} // namespace
-
-std::string visibleControls(std::string_view utf8Line, InvalidBytes invalid) {
-    const bool endsWithNewline = !utf8Line.empty() && utf8Line.back() == '\n';
-    std::string_view body = utf8Line.substr(0, utf8Line.size() - (endsWithNewline ? 1 : 0));
-    std::string out;
-    out.reserve(utf8Line.size());
-    while (!body.empty()) {
+// Escapes whole characters from the start of `body` into `out` until `out` holds `outBytes`
+// or more, or `body` is done; gives how many bytes of `body` it took.
+std::size_t appendVisible(std::string_view body, InvalidBytes invalid, std::string& out,
+                          std::size_t outBytes) {
+    const std::size_t size = body.size();
+    while (!body.empty() && out.size() < outBytes) {
         const auto byte = static_cast<unsigned char>(body.front());
         if (byte < 0x80) {
             if (byte >= 0x20 && byte != 0x7F) {
@@ -68,8 +66,42 @@ std::string visibleControls(std::string_view utf8Line, InvalidBytes invalid) {
         }
         body.remove_prefix(c.length);
     }
-    if (endsWithNewline) {
-        out += '\n';
+    return size - body.size();
+}
+
+} // namespace
+
+VisiblePieces::VisiblePieces(std::string_view utf8Line, InvalidBytes invalid)
+    : body_(utf8Line), invalid_(invalid),
+      endsWithNewline_(!utf8Line.empty() && utf8Line.back() == '\n') {
+    if (endsWithNewline_) {
+        body_.remove_suffix(1);
+    }
+    done_ = body_.empty() && !endsWithNewline_;
+}
+
+bool VisiblePieces::next(std::string& piece, std::size_t pieceBytes) {
+    piece.clear();
+    if (done_) {
+        return false;
+    }
+    body_.remove_prefix(appendVisible(body_, invalid_, piece, pieceBytes));
+    if (body_.empty()) {
+        // The "\n" that ends the line is kept as it is.
+        if (endsWithNewline_) {
+            piece += '\n';
+        }
+        done_ = true;
+    }
+    return true;
+}
+
+std::string visibleControls(std::string_view utf8Line, InvalidBytes invalid) {
+    std::string out;
+    std::string piece;
+    VisiblePieces pieces(utf8Line, invalid);
+    while (pieces.next(piece, std::string::npos)) {
+        out += piece;
     }
     return out;
 }

@@ -1,6 +1,7 @@
 // Control characters of a line made visible, for a terminal that would act on them.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -20,5 +21,24 @@ enum class InvalidBytes {
 // UTF-8 (a stray continuation byte, a cut or overlong sequence, an encoded surrogate, a value
 // past U+10FFFF) is kept or escaped as `invalid` says; every other byte is kept.
 std::string visibleControls(std::string_view utf8Line, InvalidBytes invalid);
+
+// The same escaped line in pieces, for a line too large to copy whole at up to four bytes a
+// byte: each next() gives the next part of what visibleControls would give, so the pieces
+// joined are that text. A piece ends where it reaches `pieceBytes` (at most one escape past
+// it: a character's escape is never split), or at the line's end.
+class VisiblePieces {
+public:
+    VisiblePieces(std::string_view utf8Line, InvalidBytes invalid);
+
+    // Puts the next piece in `piece` (cleared first); false, with `piece` empty, once the
+    // whole line has been given. May throw std::bad_alloc, when `piece` cannot grow.
+    bool next(std::string& piece, std::size_t pieceBytes);
+
+private:
+    std::string_view body_; // what is left of the line, without the "\n" that ends it
+    InvalidBytes invalid_;
+    bool endsWithNewline_;
+    bool done_ = false;
+};
 
 } // namespace hwsummary

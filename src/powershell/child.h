@@ -1,16 +1,25 @@
-// One run of a child process, in the three steps each platform half takes (runner_posix.cpp,
-// runner_windows.cpp): start the child, capture both its outputs (by the rules of
-// capture_loop.h, into the sinks of capture_sink.h), wait for it and read its status.
-// runner.cpp turns what they report into a RunResult and writes every error text.
+// One run of a child process: runChild (runner.cpp) takes the same steps on every platform,
+// over three primitives each platform half gives (runner_posix.cpp, runner_windows.cpp):
+// start the child (startChild), the waits and reads that capture both its outputs
+// (StartedChild::captureWaits, driven by capture_loop.h into the sinks of capture_sink.h),
+// and the wait for its status (StartedChild::waitForStatus). runner.cpp turns what they
+// report into a RunResult and writes every error text.
 #pragma once
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+namespace hwsummary {
+class CaptureSink;
+}
+
 namespace hwsummary::child {
+
+class CaptureWaits;
 
 // How much of the child's error output travels with an error, and so the most of it kept.
 inline constexpr std::size_t errorDetailLimit = 4096;
@@ -61,7 +70,27 @@ struct Run {
     std::string errorOutput; // at most errorDetailLimit bytes
 };
 
-// Runs the program at the full path `program` with `args`, standard input on the null device.
+// A started child as a platform half holds it: its process and the read ends of its pipes.
+class StartedChild {
+public:
+    virtual ~StartedChild() = default;
+    // The waits and reads by which captureOutputs (capture_loop.h) reads the standard output
+    // into `output` and the error output into `errorOutput`, both of which outlive `waits`;
+    // or the failure to set them up.
+    virtual std::optional<Failure> captureWaits(CaptureSink& output, CaptureSink& errorOutput,
+                                                std::unique_ptr<CaptureWaits>& waits) = 0;
+    // Closes the read ends of both pipes, once the capture's waits are gone.
+    virtual void closeOutputs() = 0;
+    // Waits for the child's end, with no time limit, and reads how it ended.
+    virtual std::optional<Failure> waitForStatus(Status& status) = 0;
+};
+
+// Starts the program at the full path `program` with `args`: standard input on the null
+// device, standard output and error output on two pipes of their own.
+std::optional<Failure> startChild(const std::string& program, const std::vector<std::string>& args,
+                                  std::unique_ptr<StartedChild>& started);
+
+// Runs the program at the full path `program` with `args`, in the three steps.
 // `started` is called once the child has started, before its outputs are read.
 Run runChild(const std::string& program, const std::vector<std::string>& args,
              const std::function<void()>& started);

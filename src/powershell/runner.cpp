@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <new>
 
+#include "powershell/capture_loop.h"
+#include "powershell/capture_sink.h"
 #include "powershell/child.h"
 #include "powershell/runs_under_way.h"
 
@@ -31,10 +33,11 @@ std::string failureText(const child::Failure& failure) {
     return failure.what + ": " + child::systemErrorText(failure.error);
 }
 
+// The error output is at most errorDetailLimit bytes: its sink keeps no more.
 std::string withDetail(std::string message, std::string_view errorOutput) {
     if (!errorOutput.empty()) {
         message += ": ";
-        message.append(errorOutput.substr(0, child::errorDetailLimit));
+        message += errorOutput;
     }
     return message;
 }
@@ -67,7 +70,40 @@ RunResult runToResult(const std::string& program, const std::vector<std::string>
     return {std::move(run.output), ""};
 }
 
+// Step 2: both outputs read together, by the rules of capture_loop.h.
+std::optional<child::Failure> captureBoth(child::StartedChild& started, child::Run& run) {
+    CaptureSink outputSink(child::outputLimit, CaptureSink::PastLimit::fails);
+    CaptureSink errorSink(child::errorDetailLimit, CaptureSink::PastLimit::areDropped);
+    std::unique_ptr<child::CaptureWaits> waits;
+    std::optional<child::Failure> failure = started.captureWaits(outputSink, errorSink, waits);
+    if (!failure) {
+        failure = child::captureOutputs(*waits);
+    }
+    // No read is under way past this, and the pipes are closed before the wait, so a child
+    // still writing after a failed read is not blocked.
+    waits.reset();
+    started.closeOutputs();
+    // After a failure the output is dropped at once, as it may be most of the memory there is.
+    run.output = failure ? std::string() : std::move(outputSink.text());
+    run.errorOutput = std::move(errorSink.text());
+    return failure;
+}
+
 } // namespace
+
+child::Run child::runChild(const std::string& program, const std::vector<std::string>& args,
+                           const std::function<void()>& onStarted) {
+    Run run;
+    std::unique_ptr<StartedChild> started;
+    run.startFailure = startChild(program, args, started);
+    if (run.startFailure) {
+        return run;
+    }
+    onStarted();
+    run.captureFailure = captureBoth(*started, run);
+    run.waitFailure = started->waitForStatus(run.status);
+    return run;
+}
 
 RunResult PSCommandOutputNoSplit(std::string_view cmd) {
     if (cmd.empty()) {

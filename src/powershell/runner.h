@@ -1,8 +1,9 @@
 // Runs a PowerShell command text as a child process and captures its standard output.
 //
-// The portable half (runner.cpp) holds PSCommandOutputNoSplit; the platform halves
-// (runner_posix.cpp, runner_windows.cpp) hold process creation and the platform's reads, and
-// give findProgram the platform's file test for the portable search (program_search.h).
+// The portable half (runner.cpp) holds PSCommandOutputNoSplit and the steps of one run
+// (child.h); the platform halves (runner_posix.cpp, runner_windows.cpp) give those steps'
+// process creation, waits, reads and status, and findProgram the platform's file test for the
+// portable search (program_search.h).
 #pragma once
 
 #include <optional>

@@ -14,10 +14,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "powershell/capture_buffer.h"
+#include "powershell/capture_buffer_posix.h"
 #include "powershell/capture_loop.h"
 #include "powershell/child.h"
-#include "powershell/poll_call.h"
+#include "powershell/poll_call_posix.h"
 #include "powershell/program_search.h"
 
 extern char** environ;
@@ -137,12 +137,12 @@ child::Failure systemFailure(std::string_view what, int error) {
             error == EMFILE || error == ENFILE};
 }
 
-// Both pipes and the child's end, polled together.
+// Both pipes and the child's end, polled together; both pipes read through one scratch area.
 class PosixCapture final : public child::CaptureWaits {
 public:
-    PosixCapture(int outFd, int errFd, pid_t pid, CaptureBuffer& output, CaptureBuffer& errorOutput)
+    PosixCapture(int outFd, int errFd, pid_t pid, CaptureSink& output, CaptureSink& errorOutput)
         : end_(pid), fds_{{outFd, POLLIN, 0}, {errFd, POLLIN, 0}, {end_.pollFd(), POLLIN, 0}},
-          buffers_{&output, &errorOutput} {}
+          scratch_(readChunk), output_(scratch_, output), errorOutput_(scratch_, errorOutput) {}
 
     bool outputOpen() const override { return fds_[0].fd >= 0; }
     bool errorOutputOpen() const override { return fds_[1].fd >= 0; }
@@ -177,7 +177,7 @@ public:
     }
 
     std::optional<child::Failure> drainErrorOutput() override {
-        while (errorOutputOpen() && !buffers_[1]->sink().full()) {
+        while (errorOutputOpen() && !errorOutput_.sink().full()) {
             pollfd fd = {fds_[1].fd, POLLIN, 0};
             if (child::pollCall().load()(&fd, 1, 0) <= 0 || fd.revents == 0) {
                 return std::nullopt;
@@ -192,7 +192,7 @@ public:
 private:
     // Reads pipe `i` once.
     std::optional<child::Failure> readPipe(int i) {
-        const ssize_t got = buffers_[i]->readFrom(fds_[i].fd);
+        const ssize_t got = (i == 0 ? output_ : errorOutput_).readFrom(fds_[i].fd);
         if (got == 0) {
             fds_[i].fd = -1; // its end
         }
@@ -214,62 +214,46 @@ private:
 
     const ChildEnd end_;
     pollfd fds_[3];
-    CaptureBuffer* buffers_[2];
+    std::vector<char> scratch_;
+    CaptureBuffer output_;
+    CaptureBuffer errorOutput_;
     short childEvents_ = 0;
     bool polled_ = false;
 };
 
 // A started child: its process id and the read ends of its two pipes.
-struct Started {
+class PosixChild final : public child::StartedChild {
+public:
+    std::optional<child::Failure>
+    captureWaits(CaptureSink& output, CaptureSink& errorOutput,
+                 std::unique_ptr<child::CaptureWaits>& waits) override {
+        waits =
+            std::make_unique<PosixCapture>(outRead.get(), errRead.get(), pid, output, errorOutput);
+        return std::nullopt;
+    }
+
+    void closeOutputs() override {
+        outRead.reset();
+        errRead.reset();
+    }
+
+    std::optional<child::Failure> waitForStatus(child::Status& status) override {
+        int raw = 0;
+        while (::waitpid(pid, &raw, 0) != pid) {
+            if (errno != EINTR) {
+                return systemFailure("waitpid", errno);
+            }
+        }
+        status.signalled = WIFSIGNALED(raw);
+        status.code =
+            static_cast<unsigned long>(status.signalled ? WTERMSIG(raw) : WEXITSTATUS(raw));
+        return std::nullopt;
+    }
+
     pid_t pid = -1;
     FileDescriptor outRead;
     FileDescriptor errRead;
 };
-
-// Step 1: pipes for both outputs, then the child on them, standard input on /dev/null.
-std::optional<child::Failure> startChild(const std::string& program,
-                                         const std::vector<std::string>& args, Started& started) {
-    FileDescriptor outWrite, errWrite;
-    if (!openPipe(started.outRead, outWrite) || !openPipe(started.errRead, errWrite)) {
-        return systemFailure("pipe", errno);
-    }
-#if defined(F_SETPIPE_SZ)
-    // A larger pipe lets the child write on while the tool reads; refused sizes change nothing.
-    ::fcntl(started.outRead.get(), F_SETPIPE_SZ, static_cast<int>(CaptureBuffer::maxDirectRead));
-#endif
-    SpawnSetup setup(outWrite.get(), errWrite.get());
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& arg : args) {
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    }
-    argv.push_back(nullptr);
-    const int spawnError = ::posix_spawn(&started.pid, program.c_str(), &setup.actions,
-                                         &setup.attributes, argv.data(), environ);
-    if (spawnError != 0) {
-        return systemFailure(program, spawnError);
-    }
-    return std::nullopt;
-}
-
-// Step 2: both pipes read together until both reach end of file, or the child has ended.
-std::optional<child::Failure> captureOutputs(Started& started, child::Run& run) {
-    std::vector<char> scratch(readChunk);
-    CaptureSink outputSink(child::outputLimit, CaptureSink::PastLimit::fails);
-    CaptureSink errorSink(child::errorDetailLimit, CaptureSink::PastLimit::areDropped);
-    CaptureBuffer output(scratch, outputSink);
-    CaptureBuffer errorOutput(scratch, errorSink);
-    PosixCapture capture(started.outRead.get(), started.errRead.get(), started.pid, output,
-                         errorOutput);
-    std::optional<child::Failure> failure = child::captureOutputs(capture);
-    // After a failure the output is dropped at once, as it may be most of the memory there is.
-    run.output = failure ? std::string() : std::move(outputSink.text());
-    run.errorOutput = std::move(errorSink.text());
-    // Closed before the wait, so a child still writing after a failed read is not blocked.
-    started.outRead.reset();
-    started.errRead.reset();
-    return failure;
-}
 
 // A tool started with SIGCHLD ignored (or with SA_NOCLDWAIT) would have its children reaped by
 // the system at their end, and waitpid() would fail for every one of them. The default
@@ -286,19 +270,6 @@ void keepChildrenForWaiting() {
             ::sigaction(SIGCHLD, &defaults, nullptr);
         }
     });
-}
-
-// Step 3: the child's end, and how it ended.
-std::optional<child::Failure> waitForStatus(pid_t pid, child::Status& status) {
-    int raw = 0;
-    while (::waitpid(pid, &raw, 0) != pid) {
-        if (errno != EINTR) {
-            return systemFailure("waitpid", errno);
-        }
-    }
-    status.signalled = WIFSIGNALED(raw);
-    status.code = static_cast<unsigned long>(status.signalled ? WTERMSIG(raw) : WEXITSTATUS(raw));
-    return std::nullopt;
 }
 
 } // namespace
@@ -326,19 +297,33 @@ std::string child::systemErrorText(unsigned long error) {
     return std::strerror(static_cast<int>(error));
 }
 
-child::Run child::runChild(const std::string& program, const std::vector<std::string>& args,
-                           const std::function<void()>& onStarted) {
-    Run run;
-    Started started;
+std::optional<child::Failure> child::startChild(const std::string& program,
+                                                const std::vector<std::string>& args,
+                                                std::unique_ptr<StartedChild>& started) {
     keepChildrenForWaiting();
-    run.startFailure = startChild(program, args, started);
-    if (run.startFailure) {
-        return run;
+    auto child = std::make_unique<PosixChild>();
+    FileDescriptor outWrite, errWrite;
+    if (!openPipe(child->outRead, outWrite) || !openPipe(child->errRead, errWrite)) {
+        return systemFailure("pipe", errno);
     }
-    onStarted();
-    run.captureFailure = captureOutputs(started, run);
-    run.waitFailure = waitForStatus(started.pid, run.status);
-    return run;
+#if defined(F_SETPIPE_SZ)
+    // A larger pipe lets the child write on while the tool reads; refused sizes change nothing.
+    ::fcntl(child->outRead.get(), F_SETPIPE_SZ, static_cast<int>(CaptureBuffer::maxDirectRead));
+#endif
+    SpawnSetup setup(outWrite.get(), errWrite.get());
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& arg : args) {
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+    const int spawnError = ::posix_spawn(&child->pid, program.c_str(), &setup.actions,
+                                         &setup.attributes, argv.data(), environ);
+    if (spawnError != 0) {
+        return systemFailure(program, spawnError);
+    }
+    started = std::move(child);
+    return std::nullopt;
 }
 
 } // namespace hwsummary

@@ -11,36 +11,14 @@
 #include "powershell/capture_sink.h"
 #include "powershell/child.h"
 #include "powershell/command_line.h"
+#include "powershell/handle_windows.h"
+#include "powershell/pipe_reader_windows.h"
 #include "powershell/program_search.h"
 #include "text/utf16.h"
 
 namespace hwsummary {
 
 namespace {
-
-constexpr DWORD readChunk = 1 << 16;
-
-class Handle {
-public:
-    Handle() = default;
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    ~Handle() { reset(); }
-    HANDLE get() const { return handle_; }
-    HANDLE* out() {
-        reset();
-        return &handle_;
-    }
-    void reset(HANDLE handle = nullptr) {
-        if (handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE) {
-            ::CloseHandle(handle_);
-        }
-        handle_ = handle;
-    }
-
-private:
-    HANDLE handle_ = nullptr;
-};
 
 bool isFile(const std::string& path) {
     const DWORD attributes = ::GetFileAttributesW(wide(path).c_str());
@@ -85,7 +63,7 @@ bool openPipe(Handle& readEnd, Handle& writeEnd) {
     readEnd.reset(::CreateNamedPipeW(
         name.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
         PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 0,
-        readChunk, 0, nullptr));
+        PipeReader::chunkBytes, 0, nullptr));
     if (readEnd.get() == INVALID_HANDLE_VALUE) {
         return false;
     }
@@ -101,182 +79,23 @@ child::Failure lastError(std::string_view what) {
     return {child::Failure::Kind::system, std::string(what), error};
 }
 
-// A started child: its process and the read ends of its two pipes.
-struct Started {
-    Handle process;
-    Handle outRead;
-    Handle errRead;
-};
-
-// The child's standard handles: the null device and the write ends of both pipes.
-struct ChildHandles {
-    Handle nul;
-    Handle outWrite;
-    Handle errWrite;
-};
-
-std::optional<child::Failure> openHandles(Started& started, ChildHandles& handles) {
-    if (!openPipe(started.outRead, handles.outWrite) ||
-        !openPipe(started.errRead, handles.errWrite)) {
-        return lastError("CreatePipe");
-    }
-    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    handles.nul.reset(::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    &inheritable, OPEN_EXISTING, 0, nullptr));
-    if (handles.nul.get() == INVALID_HANDLE_VALUE) {
-        return lastError("NUL");
-    }
-    return std::nullopt;
-}
-
-// Step 1: the child on the null device and two pipes, with a console of its own.
-std::optional<child::Failure> startChild(const std::string& program,
-                                         const std::vector<std::string>& args, Started& started) {
-    if (search::isBatchFile(program)) {
-        return child::Failure{child::Failure::Kind::batchFile, program, 0};
-    }
-    ChildHandles handles;
-    if (std::optional<child::Failure> failure = openHandles(started, handles)) {
-        return failure;
-    }
-    // The child inherits these three and nothing else, so calls made at the same moment never
-    // pass each other's pipe ends on.
-    HANDLE inherited[] = {handles.nul.get(), handles.outWrite.get(), handles.errWrite.get()};
-    AttributeList attributes;
-    if (!attributes.init(inherited, 3)) {
-        return lastError("UpdateProcThreadAttribute");
-    }
-    STARTUPINFOEXW startup{};
-    startup.StartupInfo.cb = sizeof(startup);
-    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
-    startup.StartupInfo.hStdInput = handles.nul.get();
-    startup.StartupInfo.hStdOutput = handles.outWrite.get();
-    startup.StartupInfo.hStdError = handles.errWrite.get();
-    startup.lpAttributeList = attributes.get();
-    // The full path as the application name, so Windows' own search (which would look in the
-    // current directory and beside this program) never runs.
-    const std::wstring application = wide(program);
-    std::wstring commandLine = wide(buildCommandLine(program, args));
-    // The child gets a console of its own with no window rather than sharing this one: a
-    // window opened from the desktop then closes when this program ends, even while a
-    // PowerShell child lingers, and no child can change this console's modes.
-    PROCESS_INFORMATION info{};
-    if (!::CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                          EXTENDED_STARTUPINFO_PRESENT | CREATE_NO_WINDOW, nullptr, nullptr,
-                          &startup.StartupInfo, &info)) {
-        return lastError(program);
-    }
-    // The child holds its own copies of the handles, which close here; the reads then end
-    // when it ends.
-    started.process.reset(info.hProcess);
-    ::CloseHandle(info.hThread);
-    return std::nullopt;
-}
-
-// One pipe read with overlapped reads into `sink`, one read at a time. A read that completes
-// at once is taken through the same wait as one that pends, so no pipe can keep the others
-// (and the child's end) from being seen.
-class PipeReader {
-public:
-    PipeReader(HANDLE pipe, CaptureSink& sink) : pipe_(pipe), sink_(sink) {}
-    PipeReader(const PipeReader&) = delete;
-    PipeReader& operator=(const PipeReader&) = delete;
-    ~PipeReader() { cancel(); }
-
-    // Starts the first read; false when no event could be had.
-    bool start() {
-        event_.reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
-        if (event_.get() == nullptr) {
-            failure_ =
-                child::Failure{child::Failure::Kind::system, "CreateEvent", ::GetLastError()};
-            return false;
-        }
-        issue();
-        return true;
-    }
-    bool open() const { return pending_; }
-    HANDLE event() const { return event_.get(); }
-    const std::optional<child::Failure>& failure() const { return failure_; }
-
-    // Takes the read whose event is set and starts the next one.
-    void complete() {
-        DWORD got = 0;
-        const bool done = ::GetOverlappedResult(pipe_, &overlapped_, &got, FALSE);
-        pending_ = false;
-        if (!done) {
-            finish(::GetLastError());
-        } else if (got > 0 && keepBytes(got)) {
-            issue();
-        }
-    }
-    // Takes what the pipe holds now and stops reading.
-    void drain() {
-        while (pending_ && ::WaitForSingleObject(event_.get(), 0) == WAIT_OBJECT_0 &&
-               !sink_.full()) {
-            complete();
-        }
-        cancel();
-    }
-    // Stops a pending read and waits until the system no longer uses its buffer.
-    void cancel() {
-        if (pending_) {
-            DWORD got = 0;
-            ::CancelIoEx(pipe_, &overlapped_);
-            ::GetOverlappedResult(pipe_, &overlapped_, &got, TRUE);
-            pending_ = false;
-        }
-    }
-
-private:
-    void issue() {
-        overlapped_ = OVERLAPPED{};
-        overlapped_.hEvent = event_.get();
-        if (::ReadFile(pipe_, chunk_, readChunk, nullptr, &overlapped_)) {
-            ::SetEvent(event_.get()); // done at once: taken through the wait like the rest
-            pending_ = true;
-            return;
-        }
-        const DWORD error = ::GetLastError();
-        pending_ = error == ERROR_IO_PENDING;
-        if (!pending_) {
-            finish(error);
-        }
-    }
-    // The end of the pipe, or a failure.
-    void finish(DWORD error) {
-        if (error != ERROR_BROKEN_PIPE && error != ERROR_OPERATION_ABORTED) {
-            failure_ = child::Failure{child::Failure::Kind::system, "ReadFile", error};
-        }
-    }
-    // Keeps what a read gave; false when that ends the reading.
-    bool keepBytes(DWORD got) {
-        switch (sink_.keep({chunk_, got})) {
-        case CaptureSink::Outcome::kept:
-            return true;
-        case CaptureSink::Outcome::tooLarge:
-            failure_ = child::Failure{child::Failure::Kind::tooLarge, "", 0};
-            return false;
-        case CaptureSink::Outcome::noMemory:
-            break;
-        }
-        failure_ = child::Failure{child::Failure::Kind::noMemory, "", 0};
-        return false;
-    }
-
-    HANDLE pipe_;
-    CaptureSink& sink_;
-    Handle event_;
-    OVERLAPPED overlapped_{};
-    char chunk_[readChunk];
-    bool pending_ = false;
-    std::optional<child::Failure> failure_;
-};
-
 // The child's end and both pipes, waited for together.
 class WindowsCapture final : public child::CaptureWaits {
 public:
-    WindowsCapture(HANDLE process, PipeReader& output, PipeReader& errorOutput)
-        : process_(process), readers_{&output, &errorOutput} {}
+    WindowsCapture(HANDLE process, HANDLE outRead, HANDLE errRead, CaptureSink& output,
+                   CaptureSink& errorOutput)
+        : process_(process), output_(outRead, output), errorOutput_(errRead, errorOutput) {}
+
+    // Starts the first read of both pipes.
+    std::optional<child::Failure> start() {
+        if (!output_.start()) {
+            return output_.failure();
+        }
+        if (!errorOutput_.start()) {
+            return errorOutput_.failure();
+        }
+        return std::nullopt;
+    }
 
     bool outputOpen() const override { return readers_[0]->open(); }
     bool errorOutputOpen() const override { return readers_[1]->open(); }
@@ -325,45 +144,104 @@ public:
 
 private:
     HANDLE process_;
-    PipeReader* readers_[2];
+    PipeReader output_;
+    PipeReader errorOutput_;
+    PipeReader* const readers_[2] = {&output_, &errorOutput_};
     bool ended_ = false;
 };
 
-// Step 2: both pipes read together until both reach their end, or until the child has ended
-// and then its standard output has reached its end or had its grace.
-std::optional<child::Failure> captureOutputs(Started& started, child::Run& run) {
-    CaptureSink outputSink(child::outputLimit, CaptureSink::PastLimit::fails);
-    CaptureSink errorSink(child::errorDetailLimit, CaptureSink::PastLimit::areDropped);
-    auto out = std::make_unique<PipeReader>(started.outRead.get(), outputSink);
-    auto err = std::make_unique<PipeReader>(started.errRead.get(), errorSink);
-    std::optional<child::Failure> failure;
-    if (!out->start() || !err->start()) {
-        failure = out->failure() ? out->failure() : err->failure();
-    } else {
-        WindowsCapture capture(started.process.get(), *out, *err);
-        failure = child::captureOutputs(capture);
+// A started child: its process and the read ends of its two pipes.
+class WindowsChild final : public child::StartedChild {
+public:
+    std::optional<child::Failure>
+    captureWaits(CaptureSink& output, CaptureSink& errorOutput,
+                 std::unique_ptr<child::CaptureWaits>& waits) override {
+        // On the heap: each reader holds a buffer of PipeReader::chunkBytes.
+        auto capture = std::make_unique<WindowsCapture>(process.get(), outRead.get(), errRead.get(),
+                                                        output, errorOutput);
+        if (std::optional<child::Failure> failure = capture->start()) {
+            return failure;
+        }
+        waits = std::move(capture);
+        return std::nullopt;
     }
-    out->cancel();
-    err->cancel();
-    // Closed before the wait, so a child still writing after a failed read is not blocked.
-    started.outRead.reset();
-    started.errRead.reset();
-    // After a failure the output is dropped at once, as it may be most of the memory there is.
-    run.output = failure ? std::string() : std::move(outputSink.text());
-    run.errorOutput = std::move(errorSink.text());
-    return failure;
+
+    void closeOutputs() override {
+        outRead.reset();
+        errRead.reset();
+    }
+
+    std::optional<child::Failure> waitForStatus(child::Status& status) override {
+        if (::WaitForSingleObject(process.get(), INFINITE) != WAIT_OBJECT_0) {
+            return lastError("WaitForSingleObject");
+        }
+        DWORD code = 0;
+        if (!::GetExitCodeProcess(process.get(), &code)) {
+            return lastError("GetExitCodeProcess");
+        }
+        status.code = code;
+        return std::nullopt;
+    }
+
+    Handle process;
+    Handle outRead;
+    Handle errRead;
+};
+
+// The child's standard handles: the null device and the write ends of both pipes.
+struct ChildHandles {
+    Handle nul;
+    Handle outWrite;
+    Handle errWrite;
+};
+
+// Both pipes, their read ends in `child`, and the null device.
+std::optional<child::Failure> openHandles(WindowsChild& child, ChildHandles& handles) {
+    if (!openPipe(child.outRead, handles.outWrite) || !openPipe(child.errRead, handles.errWrite)) {
+        return lastError("CreatePipe");
+    }
+    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    handles.nul.reset(::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    &inheritable, OPEN_EXISTING, 0, nullptr));
+    if (handles.nul.get() == INVALID_HANDLE_VALUE) {
+        return lastError("NUL");
+    }
+    return std::nullopt;
 }
 
-// Step 3: the child's end, and its exit code.
-std::optional<child::Failure> waitForStatus(HANDLE process, child::Status& status) {
-    if (::WaitForSingleObject(process, INFINITE) != WAIT_OBJECT_0) {
-        return lastError("WaitForSingleObject");
+// The child on `handles`, with a console of its own; its process in `process`.
+std::optional<child::Failure> startProcess(const std::string& program,
+                                           const std::vector<std::string>& args,
+                                           const ChildHandles& handles, Handle& process) {
+    // The child inherits these three and nothing else, so calls made at the same moment never
+    // pass each other's pipe ends on.
+    HANDLE inherited[] = {handles.nul.get(), handles.outWrite.get(), handles.errWrite.get()};
+    AttributeList attributes;
+    if (!attributes.init(inherited, 3)) {
+        return lastError("UpdateProcThreadAttribute");
     }
-    DWORD code = 0;
-    if (!::GetExitCodeProcess(process, &code)) {
-        return lastError("GetExitCodeProcess");
+    STARTUPINFOEXW startup{};
+    startup.StartupInfo.cb = sizeof(startup);
+    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+    startup.StartupInfo.hStdInput = handles.nul.get();
+    startup.StartupInfo.hStdOutput = handles.outWrite.get();
+    startup.StartupInfo.hStdError = handles.errWrite.get();
+    startup.lpAttributeList = attributes.get();
+    // The full path as the application name, so Windows' own search (which would look in the
+    // current directory and beside this program) never runs.
+    const std::wstring application = wide(program);
+    std::wstring commandLine = wide(buildCommandLine(program, args));
+    // The child gets a console of its own with no window rather than sharing this one: a
+    // window opened from the desktop then closes when this program ends, even while a
+    // PowerShell child lingers, and no child can change this console's modes.
+    PROCESS_INFORMATION info{};
+    if (!::CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                          EXTENDED_STARTUPINFO_PRESENT | CREATE_NO_WINDOW, nullptr, nullptr,
+                          &startup.StartupInfo, &info)) {
+        return lastError(program);
     }
-    status.code = code;
+    process.reset(info.hProcess);
+    ::CloseHandle(info.hThread);
     return std::nullopt;
 }
 
@@ -410,18 +288,24 @@ std::string child::systemErrorText(unsigned long error) {
     return message;
 }
 
-child::Run child::runChild(const std::string& program, const std::vector<std::string>& args,
-                           const std::function<void()>& onStarted) {
-    Run run;
-    Started started;
-    run.startFailure = startChild(program, args, started);
-    if (run.startFailure) {
-        return run;
+std::optional<child::Failure> child::startChild(const std::string& program,
+                                                const std::vector<std::string>& args,
+                                                std::unique_ptr<StartedChild>& started) {
+    if (search::isBatchFile(program)) {
+        return Failure{Failure::Kind::batchFile, program, 0};
     }
-    onStarted();
-    run.captureFailure = captureOutputs(started, run);
-    run.waitFailure = waitForStatus(started.process.get(), run.status);
-    return run;
+    auto child = std::make_unique<WindowsChild>();
+    ChildHandles handles;
+    if (std::optional<Failure> failure = openHandles(*child, handles)) {
+        return failure;
+    }
+    if (std::optional<Failure> failure = startProcess(program, args, handles, child->process)) {
+        return failure;
+    }
+    // The child holds its own copies of the handles, which close here; the reads then end
+    // when it ends.
+    started = std::move(child);
+    return std::nullopt;
 }
 
 } // namespace hwsummary

@@ -20,6 +20,19 @@ public:
         changed_.wait(lock, [this, ticket] { return taken_ >= ticket; });
     }
 
+    // Places `value` for the next receiver once the value before it has been taken, and
+    // returns without waiting for this one to be taken: for a sender that goes on to run the
+    // receiver itself, where a send would wait for good. The next send or offer still waits
+    // until it has been taken.
+    void offer(int value) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return !full_; });
+        value_ = value;
+        full_ = true;
+        ++sent_;
+        changed_.notify_all();
+    }
+
     // Blocks until a sender offers a value, takes it and returns it.
     int receive() {
         std::unique_lock lock(mutex_);

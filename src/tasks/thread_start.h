@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <new>
 
 namespace hwsummary {
 
@@ -19,18 +18,5 @@ struct ThreadTask {
 // platform's least where it is below). On success the thread owns the task and `task` is
 // left empty; on failure nothing runs and `task` still holds it.
 bool startThreadWithStack(std::unique_ptr<ThreadTask>& task, std::size_t stackBytes) noexcept;
-
-// Runs a copy of `task` (anything callable with no arguments) on a new detached thread with
-// a stack of stackBytes. False, with nothing started, when no thread (or no memory for the
-// copy) could be had.
-template <class Task> bool startDetachedThread(const Task& task, std::size_t stackBytes) {
-    struct Held final : ThreadTask {
-        explicit Held(const Task& t) : task(t) {}
-        void run() override { task(); }
-        Task task;
-    };
-    std::unique_ptr<ThreadTask> held(new (std::nothrow) Held(task));
-    return held != nullptr && startThreadWithStack(held, stackBytes);
-}
 
 } // namespace hwsummary

@@ -35,9 +35,10 @@ int writeListing(std::string_view out) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // A reader that went away is a failed write to report, not a signal that ends the
-    // stand-in without a word.
+    // A reader that went away, or an output file at its size limit, is a failed write to
+    // report (EPIPE, EFBIG), not a signal that ends the stand-in without a word.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     if (argc != 3 || std::string_view(argv[1]) != "-command") {
         std::fputs("powershell: expected -command and one of the hwsummary command texts\n",
                    stderr);

@@ -174,6 +174,24 @@ class StreamFaults(FaultTable):
                 self.wait_for_the_three_children()
                 self.ends_on_two_enters(proc)
 
+    def test_standard_output_a_file_at_its_size_limit(self):
+        # Past the file-size limit a write fails (EFBIG), as on a full device, and the tool
+        # waits on for the two Enters; before, SIGXFSZ ended it (status 153) at the first line
+        # past the banner. The row without the limit shows that the run writes more than that.
+        for fsize in (None, 100):
+            with self.subTest(fsize=fsize):
+                path = self.root / f"output-{fsize}"
+                with open(path, "wb") as target:
+                    proc = self.start(stdout=target, preexec=fsize and limited(fsize=fsize))
+                self.wait_for_the_three_children()
+                self.ends_on_two_enters(proc)
+                written = path.read_bytes()
+                self.assertTrue(written.startswith(BANNER.encode() + b"\n"), written)
+                if fsize:
+                    self.assertEqual(len(written), fsize)
+                else:
+                    self.assertEqual(written.count(b"\n"), 4, written)
+
     def test_standard_input_not_open_ends_at_once(self):
         run = self.start(sh='exec "$@" <&-', stdin=subprocess.DEVNULL).finish(timeout=10)
         self.assertEqual(run.status, 0)
@@ -272,6 +290,24 @@ class HostileEnvironment(FaultTable):
         # (As root the row turns to an ordinary user, who runs a copy of the tool.)
         proc = self.start(cwd="/", program=self.copy_for_anyone(BIN), preexec=limited(nproc=1))
         self.assertEqual(self.lines_then_end(proc, 0), [])
+
+    @unittest.skipIf(SANITIZED, "thread limit")
+    def test_few_threads_still_give_every_line(self):
+        # Room for one to three threads or children beside the tool (the row above, with
+        # none, is the control): a report whose thread cannot start runs on the thread of one
+        # that has ended, so every line comes, empty where its own child could not start
+        # either. (Before, one or two lines never came.)
+        program = self.copy_for_anyone(BIN)
+        double = self.copy_for_anyone(os.environ["PSDOUBLE_BIN"], "double-program")
+        for limit in (2, 3, 4):
+            with self.subTest(nproc=limit):
+                proc = self.start(cwd="/", program=program, path=str(Path(double).parent),
+                                  preexec=limited(nproc=limit))
+                lines = self.lines_then_end(proc, 3)
+                self.assertEqual(sorted(line.split(":")[0] for line in lines),
+                                 ["CPU", "Disk", "Memory"])
+                for query, line in zip(("cpu", "disk", "memory"), sorted(lines)):
+                    self.assertIn(line, (SAMPLE[query], EMPTY[query]))
 
     @unittest.skipIf(SANITIZED, "address-space limit")
     def test_no_thread_to_be_had_and_a_query_that_never_ends(self):
@@ -432,6 +468,29 @@ class LineEnds(FaultTable):
                 self.assertNotIn("\x9b", screen)
                 run = self.run_tool(b"\n\n", after=4)
                 self.assertIn(redirected, run.lines)
+
+    def test_a_line_of_control_bytes_costs_a_terminal_no_more_memory_than_a_pipe(self):
+        # Each 0x01 byte shows as four on a terminal (\001). The escaped line is made and
+        # written a piece at a time, so the tool's peak there stays that of a pipe (the
+        # control); before, it made the escaped copy whole: 17 MiB against 7 MiB here.
+        self.double.set("cpu", "txt", b"Name : " + b"\x01" * (2 * MIB) + b"\nNumberOfCores : 8\n"
+                                      b"NumberOfLogicalProcessors : 16\n")
+        for query in ("memory", "disk"):
+            self.double.set(query, "txt", b"")
+        peaks = {}
+        for output, (read_end, write_end) in (("pipe", os.pipe()), ("terminal", pty.openpty())):
+            proc = self.start(stdout=write_end)
+            os.close(write_end)
+            with open(read_end, "rb", buffering=0) as out:
+                shown = b""
+                while shown.count(b"\n") < 4 and (chunk := out.read(MIB)):
+                    shown += chunk
+                status = Path(f"/proc/{proc.pid}/status").read_text()
+                peaks[output] = int(status.split("VmHWM:")[1].split()[0]) * 1024
+                proc.type(b"\n\n")
+                self.assertEqual(proc.wait(timeout=30), 0)
+            self.assertIn((b"\\001" if output == "terminal" else b"\x01") * (2 * MIB), shown)
+        self.assertLess(peaks["terminal"], peaks["pipe"] + 2 * MIB, peaks)
 
     def test_bytes_that_are_not_utf8_reach_a_terminal_escaped(self):
         # A lone 0x9B is the 8-bit CSI, which some terminals obey: on a terminal every byte that

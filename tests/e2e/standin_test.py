@@ -3,6 +3,7 @@ on PATH and its sources pointed at fixture machines, the stand-in's own argument
 installed command."""
 
 import os
+import resource
 import subprocess
 import unittest
 from pathlib import Path
@@ -139,9 +140,16 @@ class StandinOutputFaults(StandinCase):
             os.close(read_end)
             return {"stdout": write_end}
 
+        def past_the_size_limit():  # a file of 10 bytes at most: EFBIG, not SIGXFSZ
+            def limit():
+                resource.setrlimit(resource.RLIMIT_FSIZE, (10, resource.RLIM_INFINITY))
+            return {"stdout": open(self.root / "listing", "wb"), "preexec_fn": limit}
+
         for fault, setup, reason in (("closed", closed, b"Bad file descriptor"),
                                      ("full", full, b"No space left on device"),
-                                     ("reader gone", reader_gone, b"Broken pipe")):
+                                     ("reader gone", reader_gone, b"Broken pipe"),
+                                     ("past the file-size limit", past_the_size_limit,
+                                      b"File too large")):
             with self.subTest(fault):
                 streams = setup()
                 try:

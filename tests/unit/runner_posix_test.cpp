@@ -13,8 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "powershell/capture_buffer.h"
-#include "powershell/poll_call.h"
+#include "powershell/capture_buffer_posix.h"
+#include "powershell/poll_call_posix.h"
 #include "powershell/runner.h"
 
 namespace hwsummary {

@@ -1,9 +1,15 @@
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
+#include <future>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tasks/report_starts.h"
 #include "tasks/start_channel.h"
 
 namespace hwsummary {
@@ -42,6 +48,64 @@ TEST(StartChannel, EachSendPairsWithOneReceiver) {
         r.join();
     }
     EXPECT_EQ(received, 3);
+}
+
+// Which of the next thread starts succeed, for ReportStarts' StartThread.
+std::array<bool, 3> threadStarts;
+std::atomic<int> threadStartsAsked{0};
+
+bool startAsTold(std::unique_ptr<ThreadTask>& task, std::size_t stackBytes) {
+    const int asked = threadStartsAsked++;
+    return asked < 3 && threadStarts[static_cast<std::size_t>(asked)] &&
+           startThreadWithStack(task, stackBytes);
+}
+
+TEST(ReportStarts, ATaskWithoutAThreadRunsOnAnEndedTasksThreadInOrder) {
+    // (which of the three thread starts succeed, the tasks that run, and whether in that
+    // order: tasks on threads of their own record themselves in any order)
+    const struct {
+        std::array<bool, 3> starts;
+        std::vector<int> ran;
+        bool inOrder;
+    } cases[] = {
+        {{true, true, true}, {0, 1, 2}, false},
+        {{true, false, false}, {0, 1, 2}, true},
+        {{true, true, false}, {0, 1, 2}, false},
+        {{false, true, false}, {1, 2}, true}, // no thread to take the first: left out
+        {{false, false, false}, {}, true},
+    };
+    for (const auto& c : cases) {
+        threadStarts = c.starts;
+        threadStartsAsked = 0;
+        StartChannel ch;
+        ReportStarts starts(ch, 64 << 10, startAsTold);
+        std::mutex mutex;
+        std::vector<int> ran;
+        // The first task that runs holds its thread until every start has returned, so the
+        // tasks that wait for it cannot hold start() up.
+        std::promise<void> allReturned;
+        const std::shared_future<void> returned = allReturned.get_future().share();
+        std::atomic<bool> first{true};
+        for (int task = 0; task < 3; ++task) {
+            starts.start([&, task] {
+                ch.receive();
+                {
+                    const std::lock_guard lock(mutex);
+                    ran.push_back(task);
+                }
+                if (first.exchange(false)) {
+                    returned.wait();
+                }
+            });
+        }
+        starts.allStarted();
+        allReturned.set_value();
+        starts.waitForTheEnd();
+        if (!c.inOrder) {
+            std::sort(ran.begin(), ran.end());
+        }
+        EXPECT_EQ(ran, c.ran) << c.starts[0] << c.starts[1] << c.starts[2];
+    }
 }
 
 } // namespace

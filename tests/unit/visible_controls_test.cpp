@@ -69,5 +69,30 @@ TEST(VisibleControls, BytesThatAreNotUtf8AreEscapedOrKept) {
     }
 }
 
+TEST(VisibleControls, PiecesJoinedAreTheWholeLineAndStayBounded) {
+    // Piece sizes that cut through escapes, through characters of two to four bytes and
+    // through bytes that are not UTF-8, and one far larger than the line.
+    const std::string line =
+        "CPU:\x01\x1b[2J\xc2\x9b é中😀\xe4\xb8\xff\x7f\r\n" + std::string(1000, '\x01') + "x\n";
+    for (const InvalidBytes invalid : {InvalidBytes::kept, InvalidBytes::escaped}) {
+        for (const std::size_t pieceBytes : {1, 2, 3, 5, 7, 64, 1 << 20}) {
+            std::string joined;
+            std::string piece;
+            VisiblePieces pieces(line, invalid);
+            while (pieces.next(piece, pieceBytes)) {
+                EXPECT_FALSE(piece.empty());
+                // At most one escape (8 bytes for a C1 control) and the line end past the size.
+                EXPECT_LE(piece.size(), pieceBytes + 8) << pieceBytes;
+                joined += piece;
+            }
+            EXPECT_TRUE(piece.empty());
+            EXPECT_EQ(joined, visibleControls(line, invalid)) << pieceBytes;
+        }
+    }
+    std::string piece = "left over";
+    EXPECT_FALSE(VisiblePieces("", InvalidBytes::escaped).next(piece, 16));
+    EXPECT_EQ(piece, "");
+}
+
 } // namespace
 } // namespace hwsummary

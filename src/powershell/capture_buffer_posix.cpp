@@ -1,4 +1,4 @@
-#include "powershell/capture_buffer.h"
+#include "powershell/capture_buffer_posix.h"
 
 #include <algorithm>
 #include <cerrno>
