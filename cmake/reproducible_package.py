@@ -7,8 +7,8 @@ as SOURCE_DATE_EPOCH), no owner or extra fields, each entry deflated at level 9.
 A .deb (or .ddeb) keeps its members' files (cpack makes them from SOURCE_DATE_EPOCH, owned by
 root, sorted); its control and data archives are written again with every folder 0755, where
 cpack gives the folders it makes itself the builder's umask, and the ar headers get mode 100644
-for the same reason. Given Built-Using, the control file gets that field, which cpack cannot
-write.
+for the same reason; the md5sums name each file relative to the package's top. Given
+Built-Using, the control file gets that field, which cpack cannot write.
 
     python3 reproducible_package.py PACKAGE EPOCH [BUILT-USING]
     python3 reproducible_package.py --zip ZIP EPOCH FILE...   (a new ZIP of FILEs at its top)
@@ -17,6 +17,7 @@ import gzip
 import io
 import lzma
 import os
+import re
 import sys
 import tarfile
 import time
@@ -81,6 +82,16 @@ def compress(name, body):
     return body
 
 
+def relative_md5sums(data):
+    """md5sums with each path relative to the package's top, as dpkg wants it: cpack writes the
+    debug package's with the absolute path of its working folder (.../_CPack_Packages/SYSTEM/
+    GENERATOR/PACKAGE/usr/...), which would also make the bytes depend on the build folder."""
+    lines = data.decode("utf-8").splitlines(keepends=True)
+    fixed = [re.sub(r"^([0-9a-f]{32}  )/.*?/_CPack_Packages/[^/]+/[^/]+/[^/]+/", r"\1", line)
+             for line in lines]
+    return "".join(fixed).encode("utf-8")
+
+
 def rewrite_tar(body, built_using):
     """The tar body again, each member as it was but folders 0755 and files 0644 or 0755;
     given built_using, the control file with that field."""
@@ -99,6 +110,9 @@ def rewrite_tar(body, built_using):
                 fields = data.decode("utf-8").split("\nDescription:", 1)
                 data = (fields[0] + f"\nBuilt-Using: {built_using}\nDescription:"
                         + fields[1]).encode("utf-8")
+                info.size = len(data)
+            if info.isfile() and info.name in ("./md5sums", "md5sums"):
+                data = relative_md5sums(data)
                 info.size = len(data)
             info.uid = info.gid = 0
             info.uname = info.gname = "root"

@@ -10,6 +10,7 @@
 # for each of these files an SPDX document (FILE.spdx.json), all named in SHA256SUMS.
 #
 #   bash scripts/release.sh [DIST_DIR]      (a relative DIST_DIR is taken from the source top)
+#   bash scripts/release.sh --print-epoch   (only says the SOURCE_DATE_EPOCH it would take)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
@@ -48,6 +49,10 @@ commit_time() {
 }
 if [ -z "${SOURCE_DATE_EPOCH:-}" ] && epoch=$(commit_time); then
     export SOURCE_DATE_EPOCH=$epoch
+fi
+if [ "${1:-}" = --print-epoch ]; then
+    echo "${SOURCE_DATE_EPOCH:-}"
+    exit 0
 fi
 echo "release: SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-(unset: the fixed date of cmake/package.cmake)}"
 
