@@ -13,7 +13,7 @@ need_packages cmake make g++ libgtest-dev python3
 # The powershell stand-in's checks on this machine compare it with lscpu and lsblk.
 need_packages util-linux
 
-# == lint: clang-format, clang-tidy, shellcheck and pyflakes, first, since they are quick.
+# == lint: clang-format, clang-tidy, shellcheck, pyflakes and reuse, first, since they are quick.
 bash scripts/lint.sh
 
 for preset in default asan; do
@@ -101,6 +101,10 @@ bash tests/packaging/arm64_test.sh
 # the tree elsewhere, from scratch; the two SHA256SUMS must be the same.
 echo "== reproducible"
 bash tests/packaging/reproducible_test.sh --built
+# The release's SPDX documents against its files and this machine's toolchain; its date in a
+# checkout another user owns.
+python3 tests/packaging/sbom_test.py build/repro-a/dist
+bash tests/packaging/release_epoch_test.sh
 
 # == bench: the micro-benchmarks are built, not run, so they keep compiling; timing is
 # scripts/bench.sh's job, never the test suite's.
