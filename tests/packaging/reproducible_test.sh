@@ -38,7 +38,7 @@ built=
 # The copy under umask 077 (every folder it makes 0700), in the POSIX locale (no UTF-8 for
 # file names unless the release sets it up) and another time zone.
 (cd "$copy" && umask 077 && env -u LC_ALL -u LANGUAGE LANG=C TZ=Asia/Shanghai \
-    HWSUMMARY_RELEASE_BUILD=$b bash scripts/release.sh "$b/dist" >/dev/null)
+    HWSUMMARY_RELEASE_BUILD="$b" bash scripts/release.sh "$b/dist" >/dev/null)
 
 if ! diff "$a/dist/SHA256SUMS" "$b/dist/SHA256SUMS"; then
     echo "reproducible: the two builds differ; compare $a/dist with $b/dist" >&2
