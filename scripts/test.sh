@@ -52,7 +52,8 @@ rm -f "$run_err"
 # themselves (the wine_setup fixture) and run a failed test once more, saying why
 # (tests/e2e/wine.py). The exe carries its version resource, manifest and icon, and imports
 # nothing past Windows 7; its ZIP holds it, the README, the LICENSE and 使用说明.txt (its
-# UTF-8 name, a byte order mark and CR LF, for Notepad).
+# UTF-8 name, a byte order mark and CR LF, for Notepad), and the third-party notices; the exe
+# is stripped, its DWARF in the -debug.zip beside the ZIP.
 windows_stage() {
     local preset=$1 arch=$2
     cmake --preset "$preset" >/dev/null
@@ -70,6 +71,7 @@ missing = {"hwsummary.exe", "README.md", "LICENSE"} - set(names)
 sys.exit("not in the package: " + ", ".join(sorted(missing)) if missing else 0)
 PY
     python3 tests/packaging/docs_test.py zips "build/$preset"/hwsummary-*-windows-"$arch".zip
+    python3 tests/packaging/zip_notices_test.py "build/$preset" "$arch"
 }
 
 echo "== windows"
