@@ -126,11 +126,13 @@ def upstream_release(debian_version):
 
 
 def sources_text(part):
-    return ", ".join(f"{s['source']} {s['version']}" for s in part["sources"])
+    """"source package glibc 2.36-9", or "source packages A 1, B 2" for a repackaged build."""
+    names = ", ".join(f"{s['source']} {s['version']}" for s in part["sources"])
+    return ("source packages " if len(part["sources"]) > 1 else "source package ") + names
 
 
 def apt_source_commands(part):
-    return " ".join(f"`apt-get source {s['source']}={s['version']}`" for s in part["sources"])
+    return " and ".join(f"`apt-get source {s['source']}={s['version']}`" for s in part["sources"])
 
 
 def read_text(path):
@@ -177,8 +179,16 @@ def wrap(text, width=78):
     """Each line of text that is longer than width broken at spaces; short lines kept."""
     lines = []
     for line in text.split("\n"):
-        lines += textwrap.wrap(line, width, break_on_hyphens=False,
-                               break_long_words=False) if len(line) > width else [line]
+        if len(line) <= width:
+            lines.append(line)
+            continue
+        # A command in backticks stays on one line; a list item's lines line up after its dash.
+        kept = re.sub(r"`[^`]*`", lambda m: m.group(0).replace(" ", "\0"), line)
+        indent = " " * (len(line) - len(line.lstrip(" -"))) if line.lstrip().startswith("- ") \
+            else ""
+        lines += [part.replace("\0", " ") for part in textwrap.wrap(
+            kept, width, subsequent_indent=indent, break_on_hyphens=False,
+            break_long_words=False)]
     return "\n".join(lines)
 
 
@@ -219,10 +229,10 @@ def deb_copyright(parts, project_copyright):
         if part["id"] == "glibc":
             comment = (
                 f"The GNU C Library {upstream_release(part['upstream_version'])} is inside "
-                f"these programs: the Debian source package {sources_text(part)} (binary "
+                f"these programs: the Debian {sources_text(part)} (binary "
                 f"package {part['packages'][0]['package']} "
                 f"{part['packages'][0]['package_version']}). {inside} Its source is that "
-                f"Debian source package, kept in Debian's source archive: "
+                f"Debian source, kept in Debian's source archive: "
                 f"{apt_source_commands(part)}.\n\n" + rebuild_text("linux"))
             stanzas.append(
                 f"Files: glibc/*\nCopyright: {glibc_copyright_line(text)}\nLicense: LGPL-2.1+\n"
@@ -237,8 +247,8 @@ def deb_copyright(parts, project_copyright):
                                  for p in part["packages"])
             comment = (
                 f"GCC's runtime libraries libstdc++ and libgcc of GCC "
-                f"{upstream_release(part['upstream_version'])}: the Debian source package "
-                f"{sources_text(part)} (binary packages {packages}). {inside} Their source is "
+                f"{upstream_release(part['upstream_version'])}: the Debian {sources_text(part)} "
+                f"(binary packages {packages}). {inside} Their source is "
                 f"kept in Debian's source archive: {apt_source_commands(part)}.")
             stanzas.append(
                 f"Files: gcc/libgcc/* gcc/libstdc++-v3/*\nCopyright: {gcc_copyright_line(text)}"
@@ -298,9 +308,10 @@ def notices(parts, version, arch):
            "toolchain that built it:", ""]
     for part in parts:
         packages = ", ".join(p["package"] for p in part["packages"])
+        plural = "s" if len(part["packages"]) > 1 else ""
         out.append(f" - {part['name']} {upstream_release(part['upstream_version'])}: "
-                   f"{part['licence']}; Debian source package {sources_text(part)} "
-                   f"(binary package {packages})")
+                   f"{part['licence']}; Debian {sources_text(part)} "
+                   f"(binary package{plural} {packages})")
     out += ["", "Each part's source is the Debian source package of that version, kept in "
             "Debian's source archive:"]
     commands = []
@@ -382,7 +393,7 @@ def sbom(artifact, parts, version, epoch):
             "filesAnalyzed": False, "licenseConcluded": part["licence"],
             "licenseDeclared": part["licence"], "copyrightText": "NOASSERTION",
             "summary": part["name"], "primaryPackagePurpose": "LIBRARY",
-            "sourceInfo": "Debian source packages " + sources_text(part) + "; binary packages "
+            "sourceInfo": "Debian " + sources_text(part) + "; binary packages "
                           + ", ".join(f"{p['package']} {p['package_version']}"
                                       for p in part["packages"]),
             "externalRefs": [{
