@@ -92,14 +92,39 @@ def relative_md5sums(data):
     return "".join(fixed).encode("utf-8")
 
 
-def rewrite_tar(body, built_using):
+def doc_link(members, package):
+    """A debug package's documentation folder as a link to its package's, as Debian's debug
+    packages have it: usr/share/doc/NAME-dbgsym -> NAME, with the folders above it."""
+    names = {info.name for info in members}
+    added = []
+    for folder in ("./usr/share/", "./usr/share/doc/"):
+        if folder not in names and folder.rstrip("/") not in names:
+            info = tarfile.TarInfo(folder)
+            info.type, info.mode, info.mtime = tarfile.DIRTYPE, 0o755, members[0].mtime
+            added.append(info)
+    link = tarfile.TarInfo(f"./usr/share/doc/{package}-dbgsym")
+    link.type, link.linkname, link.mode = tarfile.SYMTYPE, package, 0o777
+    link.mtime = members[0].mtime
+    return sorted(members + added + [link], key=lambda info: info.name.rstrip("/") + "/")
+
+
+def rewrite_tar(body, built_using, debug_of=""):
     """The tar body again, each member as it was but folders 0755 and files 0644 or 0755;
-    given built_using, the control file with that field."""
+    given built_using, the control file with that field; given debug_of (a package name), the
+    data of its debug package, with the documentation link added."""
     old = tarfile.open(fileobj=io.BytesIO(body))
     out = io.BytesIO()
+    members = old.getmembers()
+    if debug_of:
+        members = doc_link(members, debug_of)
     with tarfile.open(fileobj=out, mode="w", format=tarfile.GNU_FORMAT) as new:
-        for info in old.getmembers():
+        for info in members:
             data = old.extractfile(info).read() if info.isfile() else None
+            if info.issym():
+                info.uid = info.gid = 0
+                info.uname = info.gname = "root"
+                new.addfile(info)
+                continue
             if info.isdir():
                 info.mode = 0o755
             elif info.isfile():
@@ -120,6 +145,12 @@ def rewrite_tar(body, built_using):
     return out.getvalue()
 
 
+def debug_package_of(path):
+    """hwsummary of hwsummary-dbgsym_1.0.0_amd64.ddeb; empty for any other package."""
+    found = re.match(r"(.+)-dbgsym_[^_]+_[^_]+\.ddeb$", os.path.basename(path))
+    return found.group(1) if found else ""
+
+
 def rewrite_deb(path, built_using):
     with open(path, "rb") as f:
         members = ar_members(f.read())
@@ -127,8 +158,10 @@ def rewrite_deb(path, built_using):
     for header, body in members:
         name = header[:16].decode("ascii").strip().rstrip("/")
         if name.startswith(("control.tar", "data.tar")):
-            plain = rewrite_tar(decompress(name, body),
-                                built_using if name.startswith("control") else "")
+            control = name.startswith("control")
+            debug_of = debug_package_of(path) if not control else ""
+            plain = rewrite_tar(decompress(name, body), built_using if control else "",
+                                debug_of)
             body = compress(name, plain)
         out += ar_header(header, len(body)) + body
         if len(body) % 2:
