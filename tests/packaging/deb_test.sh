@@ -58,6 +58,7 @@ done
 # under their build IDs, where debuggers look them up.
 ddeb=build/$preset/hwsummary-dbgsym_${version}_$arch.ddeb
 [ -f "$ddeb" ] || fail "no debug symbols package $ddeb"
+lintian --fail-on error,warning "$ddeb" 2> >(grep -v 'root privileges' >&2)
 debug_files=$(dpkg-deb -c "$ddeb" | awk '{print $6}')
 members=$(mktemp -d)
 dpkg-deb -x "$deb" "$members"
