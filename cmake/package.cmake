@@ -29,15 +29,73 @@ find_package(Python3 COMPONENTS Interpreter)
 set(CPACK_HWSUMMARY_PYTHON ${Python3_EXECUTABLE})
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack_post_build.cmake)
 
+# The other projects' code that the static programs carry (packaging/third_party.py): which
+# parts, from which Debian packages and sources, asked of this build's compiler and dpkg when
+# the programs are built, so the notices are this machine's toolchain's. Written into
+# third-party/: parts.json, and the package's notices (the .deb's copyright file, the ZIP's
+# THIRD-PARTY-NOTICES.txt). Without python3 or dpkg (not a Debian system) there are none.
+set(HWSUMMARY_THIRD_PARTY_DIR ${PROJECT_BINARY_DIR}/third-party)
+set(HWSUMMARY_THIRD_PARTY ${PROJECT_SOURCE_DIR}/packaging/third_party.py)
+find_program(HWSUMMARY_DPKG_QUERY dpkg-query)
+if(Python3_Interpreter_FOUND AND HWSUMMARY_DPKG_QUERY)
+  set(HWSUMMARY_PARTS ${HWSUMMARY_THIRD_PARTY_DIR}/parts.json)
+  set(CPACK_HWSUMMARY_PARTS ${HWSUMMARY_PARTS})
+  # dpkg's status changes with every package installed, so a changed toolchain is seen.
+  set(hwsummary_dpkg_status)
+  if(EXISTS /var/lib/dpkg/status)
+    set(hwsummary_dpkg_status /var/lib/dpkg/status)
+  endif()
+  if(WIN32)
+    set(hwsummary_system windows)
+  else()
+    set(hwsummary_system linux)
+  endif()
+  add_custom_command(
+    OUTPUT ${HWSUMMARY_PARTS}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${HWSUMMARY_THIRD_PARTY_DIR}
+    COMMAND ${Python3_EXECUTABLE} ${HWSUMMARY_THIRD_PARTY} parts --cxx ${CMAKE_CXX_COMPILER}
+            --system ${hwsummary_system} --out ${HWSUMMARY_PARTS}
+    COMMAND ${CMAKE_COMMAND} -E touch ${HWSUMMARY_PARTS}
+    DEPENDS ${HWSUMMARY_THIRD_PARTY} ${hwsummary_dpkg_status}
+    VERBATIM)
+endif()
+
 if(WIN32)
   install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   # hwsummary-VERSION-windows-x64.zip, or -windows-x86.zip for the 32-bit build.
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-    set(CPACK_PACKAGE_FILE_NAME hwsummary-${PROJECT_VERSION}-windows-x86)
+    set(hwsummary_windows_arch x86)
   else()
-    set(CPACK_PACKAGE_FILE_NAME hwsummary-${PROJECT_VERSION}-windows-x64)
+    set(hwsummary_windows_arch x64)
   endif()
+  set(CPACK_PACKAGE_FILE_NAME hwsummary-${PROJECT_VERSION}-windows-${hwsummary_windows_arch})
+  if(HWSUMMARY_PARTS)
+    set(HWSUMMARY_NOTICES ${HWSUMMARY_THIRD_PARTY_DIR}/THIRD-PARTY-NOTICES.txt)
+    add_custom_command(
+      OUTPUT ${HWSUMMARY_NOTICES}
+      COMMAND ${Python3_EXECUTABLE} ${HWSUMMARY_THIRD_PARTY} notices ${HWSUMMARY_PARTS}
+              ${PROJECT_VERSION} ${hwsummary_windows_arch} ${HWSUMMARY_NOTICES}
+      COMMAND ${CMAKE_COMMAND} -E touch ${HWSUMMARY_NOTICES}
+      DEPENDS ${HWSUMMARY_THIRD_PARTY} ${HWSUMMARY_PARTS}
+      VERBATIM)
+    add_custom_target(hwsummary_notices ALL DEPENDS ${HWSUMMARY_NOTICES})
+    install(FILES ${HWSUMMARY_NOTICES} DESTINATION .)
+  endif()
+  # The released exe is stripped (--strip-all); its DWARF goes to hwsummary.exe.debug beside
+  # it, which the exe names in its .gnu_debuglink section (with the file's CRC), so a debugger
+  # finds it there. The build tree's exe is the stripped one: the tests run what is released.
+  # The debug file travels in hwsummary-VERSION-windows-ARCH-debug.zip, made by
+  # cpack_post_build.cmake beside the ZIP.
+  # objcopy writes its own time into a PE header it writes, unless SOURCE_DATE_EPOCH is set:
+  # 0, as the linker leaves it (-Wl,--no-insert-timestamp).
+  set(hwsummary_objcopy ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0 ${CMAKE_OBJCOPY})
+  add_custom_command(TARGET hwsummary POST_BUILD
+    COMMAND ${hwsummary_objcopy} --only-keep-debug hwsummary.exe hwsummary.exe.debug
+    COMMAND ${hwsummary_objcopy} --strip-all --add-gnu-debuglink=hwsummary.exe.debug hwsummary.exe
+    WORKING_DIRECTORY $<TARGET_FILE_DIR:hwsummary>
+    VERBATIM)
+  set(CPACK_HWSUMMARY_DEBUG_FILES ${PROJECT_BINARY_DIR}/hwsummary.exe.debug)
   include(CPack)
   return()
 endif()
@@ -70,7 +128,20 @@ add_custom_target(hwsummary_doc ALL DEPENDS
   ${HWSUMMARY_DOC_BUILD_DIR}/hwsummary.1.gz ${HWSUMMARY_DOC_BUILD_DIR}/changelog.gz)
 
 install(FILES ${HWSUMMARY_DOC_BUILD_DIR}/hwsummary.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${HWSUMMARY_DEBIAN_DIR}/copyright
+# The copyright file: the project's stanzas with one for each statically included part.
+set(HWSUMMARY_COPYRIGHT ${HWSUMMARY_DEBIAN_DIR}/copyright)
+if(HWSUMMARY_PARTS)
+  set(HWSUMMARY_COPYRIGHT ${HWSUMMARY_THIRD_PARTY_DIR}/copyright)
+  add_custom_command(
+    OUTPUT ${HWSUMMARY_COPYRIGHT}
+    COMMAND ${Python3_EXECUTABLE} ${HWSUMMARY_THIRD_PARTY} deb-copyright ${HWSUMMARY_PARTS}
+            ${HWSUMMARY_DEBIAN_DIR}/copyright ${HWSUMMARY_COPYRIGHT}
+    COMMAND ${CMAKE_COMMAND} -E touch ${HWSUMMARY_COPYRIGHT}
+    DEPENDS ${HWSUMMARY_THIRD_PARTY} ${HWSUMMARY_PARTS} ${HWSUMMARY_DEBIAN_DIR}/copyright
+    VERBATIM)
+  add_custom_target(hwsummary_notices ALL DEPENDS ${HWSUMMARY_COPYRIGHT})
+endif()
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${HWSUMMARY_COPYRIGHT}
               ${HWSUMMARY_DOC_BUILD_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
@@ -87,7 +158,14 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_FILE_NAME hwsummary-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
+# The programs are stripped, and their symbols go to hwsummary-dbgsym_VERSION_ARCH.ddeb, under
+# /usr/lib/debug/.build-id/, where debuggers find them by the programs' build IDs. CPack does
+# both (objcopy --only-keep-debug, --strip-unneeded and --add-gnu-debuglink) on the unstripped
+# install, with the toolchain's own objcopy and readelf, so cross builds work too.
+set(CPACK_STRIP_FILES OFF)
+set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
+set(CPACK_OBJCOPY_EXECUTABLE ${CMAKE_OBJCOPY})
+set(CPACK_READELF_EXECUTABLE ${CMAKE_READELF})
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The lint stage: clang-format and clang-tidy on the C++ sources, shellcheck on the shell
-# scripts, pyflakes on the Python. Every check runs; each finding is printed, and the stage
-# fails when there is one.
+# scripts, pyflakes on the Python, reuse on the licence and copyright of every file. Every
+# check runs; each finding is printed, and the stage fails when there is one.
 #
 # clang-tidy (checks in .clang-tidy) reads the compile commands of the default build
 # (build/default, configured here when need be) for the Linux sources, and those of a MinGW
@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 . scripts/lib.sh
 
 need_packages clang-format clang-tidy shellcheck pyflakes3 cmake g++ libgtest-dev python3 \
-    g++-mingw-w64-x86-64-posix
+    g++-mingw-w64-x86-64-posix reuse
 
 failed=()
 check() {
@@ -112,10 +112,20 @@ check_shell() {
 
 check_python() { files "*.py" | xargs -0 pyflakes3; }
 
+# REUSE: every file states its licence and copyright, in an SPDX header or, for a file whose
+# format has no room for one, in .reuse/dep5. scripts/spdx_headers.py adds the missing headers.
+check_reuse() {
+    reuse lint -q && return 0
+    reuse lint | sed -n '/^# MISSING/,/^# SUMMARY/p'
+    echo "lint: add the headers with python3 scripts/spdx_headers.py (or a .reuse/dep5 line)" >&2
+    return 1
+}
+
 check clang-format check_format
 check clang-tidy check_tidy
 check shellcheck check_shell
 check pyflakes check_python
+check reuse check_reuse
 
 if [ ${#failed[@]} -gt 0 ]; then
     echo "lint: findings from ${failed[*]}" >&2

@@ -6,11 +6,21 @@
 # preset's own build folder (build/PRESET), as the test command's stages have just made them.
 # The bytes depend on the commit alone (docs/packaging.md, "Reproducible builds"):
 # SOURCE_DATE_EPOCH is taken from the environment, else the last commit's time.
+# Beside each artifact go its debug symbols (the .deb's -dbgsym .ddeb, the ZIP's -debug.zip) and
+# for each of these files an SPDX document (FILE.spdx.json), all named in SHA256SUMS.
 #
 #   bash scripts/release.sh [DIST_DIR]      (a relative DIST_DIR is taken from the source top)
+#   bash scripts/release.sh --print-epoch   (only says the SOURCE_DATE_EPOCH it would take)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
+
+# The builder's locale and umask are not the release's: the tools read and write UTF-8 names
+# (使用说明.txt, a source path of any characters) in C.UTF-8 whatever LANG says, and what is
+# written goes out with the modes the packaging gives it.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
+umask 022
 
 # The release: one line per artifact, the configure preset and the file cpack makes in its
 # build folder. Another artifact joins with another line.
@@ -28,10 +38,21 @@ need_packages cmake make g++ python3 dpkg-dev file \
     g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 \
     g++-aarch64-linux-gnu
 
-if [ -z "${SOURCE_DATE_EPOCH:-}" ] && git rev-parse --show-toplevel >/dev/null 2>&1 &&
-    [ "$(git rev-parse --show-toplevel)" = "$(pwd -P)" ]; then
-    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
-    export SOURCE_DATE_EPOCH
+# The last commit's time, also in a checkout another user owns (as CI containers build): git
+# is told for these calls alone that this folder is safe. Outside a checkout of this tree (a
+# copy, a source archive) there is none, and cpack takes its fixed date.
+commit_time() {
+    local top
+    top=$(git -c safe.directory="$(pwd -P)" rev-parse --show-toplevel 2>/dev/null) || return 1
+    [ "$top" = "$(pwd -P)" ] || return 1
+    git -c safe.directory="$(pwd -P)" log -1 --format=%ct
+}
+if [ -z "${SOURCE_DATE_EPOCH:-}" ] && epoch=$(commit_time); then
+    export SOURCE_DATE_EPOCH=$epoch
+fi
+if [ "${1:-}" = --print-epoch ]; then
+    echo "${SOURCE_DATE_EPOCH:-}"
+    exit 0
 fi
 echo "release: SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-(unset: the fixed date of cmake/package.cmake)}"
 
@@ -53,6 +74,40 @@ build_artifact() {
     rm -f "$log"
 }
 
+# take_companions DIR ARTIFACT: copies the artifact's debug archive from DIR beside it into
+# the release, if cpack made one, and notes which build's parts.json describes both.
+declare -A parts_of=()
+take_companions() {
+    local dir=$1 name companion
+    name=$(basename "$2")
+    parts_of[$name]=$dir/third-party/parts.json
+    case $name in
+    *.deb) companion=${name/_/-dbgsym_} companion=${companion%.deb}.ddeb ;;
+    *.zip) companion=${name%.zip}-debug.zip ;;
+    *) return 0 ;;
+    esac
+    [ -f "$dir/$companion" ] || return 0
+    cp "$dir/$companion" "$dist/"
+    made+=("$companion")
+    parts_of[$companion]=$dir/third-party/parts.json
+}
+
+# The date cpack takes outside a checkout (cmake/package.cmake), for the documents too.
+fallback_epoch=$(sed -n 's/^set(CPACK_HWSUMMARY_FALLBACK_EPOCH \([0-9]*\))$/\1/p' cmake/package.cmake)
+
+# write_sboms: an SPDX document for each file of the release, from its build's parts.json.
+write_sboms() {
+    local name version
+    for name in "${made[@]}"; do
+        [ -f "${parts_of[$name]:-}" ] || { echo "release: no parts.json for $name" >&2; exit 1; }
+        version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' \
+            "$(dirname "${parts_of[$name]}")/../CMakeCache.txt")
+        python3 packaging/third_party.py sbom "$dist/$name" "${parts_of[$name]}" "$version" \
+            "${SOURCE_DATE_EPOCH:-$fallback_epoch}" "$dist/$name.spdx.json"
+        made+=("$name.spdx.json")
+    done
+}
+
 mkdir -p "$dist"
 rm -f "$dist/SHA256SUMS"
 made=()
@@ -72,7 +127,9 @@ for line in "${artifacts[@]}"; do
     fi
     cp "${found[0]}" "$dist/"
     made+=("$(basename "${found[0]}")")
+    take_companions "$dir" "${found[0]}"
 done
+write_sboms
 
 (cd "$dist" && sha256sum "${made[@]}" >SHA256SUMS)
 echo "release: $dist"

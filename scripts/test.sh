@@ -13,7 +13,7 @@ need_packages cmake make g++ libgtest-dev python3
 # The powershell stand-in's checks on this machine compare it with lscpu and lsblk.
 need_packages util-linux
 
-# == lint: clang-format, clang-tidy, shellcheck and pyflakes, first, since they are quick.
+# == lint: clang-format, clang-tidy, shellcheck, pyflakes and reuse, first, since they are quick.
 bash scripts/lint.sh
 
 for preset in default asan; do
@@ -52,7 +52,8 @@ rm -f "$run_err"
 # themselves (the wine_setup fixture) and run a failed test once more, saying why
 # (tests/windows/wine.py). The exe carries its version resource, manifest and icon, and imports
 # nothing past Windows 7; its ZIP holds it, the README, the LICENSE and 使用说明.txt (its
-# UTF-8 name, a byte order mark and CR LF, for Notepad).
+# UTF-8 name, a byte order mark and CR LF, for Notepad), and the third-party notices; the exe
+# is stripped, its DWARF in the -debug.zip beside the ZIP.
 windows_stage() {
     local preset=$1 arch=$2
     cmake --preset "$preset" >/dev/null
@@ -70,6 +71,7 @@ missing = {"hwsummary.exe", "README.md", "LICENSE"} - set(names)
 sys.exit("not in the package: " + ", ".join(sorted(missing)) if missing else 0)
 PY
     python3 tests/packaging/docs_test.py zips "build/$preset"/hwsummary-*-windows-"$arch".zip
+    python3 tests/packaging/zip_notices_test.py "build/$preset" "$arch"
 }
 
 echo "== windows"
@@ -101,6 +103,10 @@ bash tests/packaging/arm64_test.sh
 # the tree elsewhere, from scratch; the two SHA256SUMS must be the same.
 echo "== reproducible"
 bash tests/packaging/reproducible_test.sh --built
+# The release's SPDX documents against its files and this machine's toolchain; its date in a
+# checkout another user owns.
+python3 tests/packaging/sbom_test.py build/repro-a/dist
+bash tests/packaging/release_epoch_test.sh
 
 # == bench: the micro-benchmarks are built, not run, so they keep compiling; timing is
 # scripts/bench.sh's job, never the test suite's.

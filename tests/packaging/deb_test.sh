@@ -28,6 +28,50 @@ fail() { echo "deb: $*" >&2; exit 1; }
 lintian --fail-on error,warning "$deb" 2> >(grep -v 'root privileges' >&2)
 lintian --show-overrides "$deb" 2>/dev/null | grep '^O:' || true
 
+# Folders are 0755 whatever the builder's umask was.
+odd=$(dpkg-deb -c "$deb" | awk '$1 ~ /^d/ && $1 != "drwxr-xr-x" {print $1, $6}')
+[ -z "$odd" ] || fail "folders not 0755: $odd"
+
+# Built-Using names the Debian sources of the C library and GCC's runtime the programs carry:
+# those of this machine's development packages for the architecture (the cross ones for
+# another), each with its version.
+built_using=$(dpkg-deb -f "$deb" Built-Using)
+gcc_major=$(gcc -dumpversion | cut -d. -f1)
+suffix=
+[ "$arch" = "$(dpkg --print-architecture)" ] || suffix=-$arch-cross
+for dev in "libc6-dev$suffix" "libstdc++-$gcc_major-dev$suffix"; do
+    source=$(dpkg-query -W -f='${source:Package} (= ${source:Version})' "$dev")
+    grep -qF "$source" <<<"$built_using" || fail "Built-Using \"$built_using\" lacks $source"
+done
+echo "deb: Built-Using: $built_using"
+
+# The copyright file: a stanza for each statically included part, with the glibc version
+# inside and where its source is.
+copyright=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/hwsummary/copyright)
+glibc=$(dpkg-query -W -f='${Version}' "libc6-dev$suffix" | sed 's/-[^-]*$//')
+for text in "License: LGPL-2.1+" "License: GPL-3+ with GCC-exception-3.1 exception" \
+    "GCC RUNTIME LIBRARY EXCEPTION" "The GNU C Library $glibc is inside" "apt-get source glibc="; do
+    grep -qF "$text" <<<"$copyright" || fail "the copyright file lacks \"$text\""
+done
+
+# The programs are stripped; the -dbgsym package beside the package holds their symbols
+# under their build IDs, where debuggers look them up.
+ddeb=build/$preset/hwsummary-dbgsym_${version}_$arch.ddeb
+[ -f "$ddeb" ] || fail "no debug symbols package $ddeb"
+lintian --fail-on error,warning "$ddeb" 2> >(grep -v 'root privileges' >&2)
+debug_files=$(dpkg-deb -c "$ddeb" | awk '{print $6}')
+members=$(mktemp -d)
+dpkg-deb -x "$deb" "$members"
+for program in hwsummary powershell; do
+    path=$members/usr/libexec/hwsummary/$program
+    file -b "$path" | grep -q ', stripped' || fail "$program is not stripped"
+    id=$(LC_ALL=C readelf -n "$path" | sed -n 's/^ *Build ID: //p')
+    grep -qxF "./usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug" <<<"$debug_files" ||
+        fail "$ddeb holds no symbols for $program (build ID $id)"
+done
+rm -rf "$members"
+echo "deb: stripped programs, their symbols in $ddeb"
+
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for path in ./usr/bin/hwsummary ./usr/libexec/hwsummary/hwsummary \
     ./usr/libexec/hwsummary/powershell ./usr/share/doc/hwsummary/README.md \

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The release artifacts are reproducible: scripts/release.sh run twice gives the same bytes,
 # once here (build/repro-a, kept, so an incremental build is compared too) and once from a
-# copy of the source tree in another folder, built from scratch there, with another umask and
-# time zone. Fails unless the two SHA256SUMS are the same; the two folders are kept then.
+# copy of the source tree in another folder, built from scratch there, with another umask (077
+# against 022), locale and time zone. Fails unless the two SHA256SUMS are the same; the two folders are kept then.
 # With --built the side here is not built again: it is the packages that the test command's
 # stages have just made in each preset's own build folder (the Windows ones with their tests).
 #
@@ -17,7 +17,8 @@ fi
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-1797854400}
 
 scratch=$(mktemp -d)
-copy=$scratch/source-b
+# Chinese characters in the copy's path: the release builds from a path of any name.
+copy=$scratch/源码-b
 mkdir -p "$copy"
 # The files of the working tree as they are (committed or not), without what git ignores.
 if git rev-parse --git-dir >/dev/null 2>&1; then
@@ -32,9 +33,12 @@ a=build/repro-a
 b=$scratch/build-b
 built=
 [ "${1:-}" != --built ] || built=1
-HWSUMMARY_RELEASE_BUILT=$built HWSUMMARY_RELEASE_BUILD=$a bash scripts/release.sh "$a/dist" >/dev/null
-(cd "$copy" && umask 0002 && TZ=Asia/Shanghai HWSUMMARY_RELEASE_BUILD=$b \
-    bash scripts/release.sh "$b/dist" >/dev/null)
+(umask 022 && HWSUMMARY_RELEASE_BUILT=$built HWSUMMARY_RELEASE_BUILD=$a \
+    bash scripts/release.sh "$a/dist" >/dev/null)
+# The copy under umask 077 (every folder it makes 0700), in the POSIX locale (no UTF-8 for
+# file names unless the release sets it up) and another time zone.
+(cd "$copy" && umask 077 && env -u LC_ALL -u LANGUAGE LANG=C TZ=Asia/Shanghai \
+    HWSUMMARY_RELEASE_BUILD="$b" bash scripts/release.sh "$b/dist" >/dev/null)
 
 if ! diff "$a/dist/SHA256SUMS" "$b/dist/SHA256SUMS"; then
     echo "reproducible: the two builds differ; compare $a/dist with $b/dist" >&2
