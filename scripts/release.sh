@@ -4,6 +4,8 @@
 # HWSUMMARY_RELEASE_BUILD (default: build/release), without the tests, and packaged by cpack.
 # With HWSUMMARY_RELEASE_BUILT=1 nothing is built: each artifact is taken as cpack left it in its
 # preset's own build folder (build/PRESET), as the test command's stages have just made them.
+# HWSUMMARY_RELEASE_ONLY="PRESET..." makes those artifacts alone (the reproducible check's
+# choice).
 # The bytes depend on the commit alone (docs/packaging.md, "Reproducible builds"):
 # SOURCE_DATE_EPOCH is taken from the environment, else the last commit's time.
 #
@@ -13,10 +15,18 @@ cd "$(dirname "$0")/.."
 . scripts/lib.sh
 
 # The release: one line per artifact, the configure preset and the file cpack makes in its
-# build folder. Another artifact joins with another line.
-artifacts=(
-    "deb          hwsummary_*_amd64.deb"
-    "deb-arm64    hwsummary_*_arm64.deb"
+# build folder. A Debian package per Linux architecture (Debian's names), from preset deb on
+# this machine's and deb-ARCH, cross-built, on the others; another architecture joins with its
+# name here, its toolchain file and its presets (docs/packaging.md). Another artifact joins
+# with another line.
+linux_architectures=(amd64 arm64 armhf i386 riscv64 mips64el ppc64el s390x)
+artifacts=()
+for arch in "${linux_architectures[@]}"; do
+    preset=deb-$arch
+    [ "$arch" != amd64 ] || preset=deb
+    artifacts+=("$preset hwsummary_*_$arch.deb")
+done
+artifacts+=(
     "windows      hwsummary-*-windows-x64.zip"
     "windows-x86  hwsummary-*-windows-x86.zip"
 )
@@ -26,7 +36,8 @@ build_root=${HWSUMMARY_RELEASE_BUILD:-build/release}
 need_packages cmake make g++ python3 dpkg-dev file \
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
     g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 \
-    g++-aarch64-linux-gnu
+    g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-i686-linux-gnu g++-riscv64-linux-gnu \
+    g++-mips64el-linux-gnuabi64 g++-powerpc64le-linux-gnu g++-s390x-linux-gnu
 
 if [ -z "${SOURCE_DATE_EPOCH:-}" ] && git rev-parse --show-toplevel >/dev/null 2>&1 &&
     [ "$(git rev-parse --show-toplevel)" = "$(pwd -P)" ]; then
@@ -58,6 +69,9 @@ rm -f "$dist/SHA256SUMS"
 made=()
 for line in "${artifacts[@]}"; do
     read -r preset pattern <<<"$line"
+    if [ -n "${HWSUMMARY_RELEASE_ONLY:-}" ] && [[ " $HWSUMMARY_RELEASE_ONLY " != *" $preset "* ]]; then
+        continue
+    fi
     if [ "${HWSUMMARY_RELEASE_BUILT:-}" = 1 ]; then
         dir=build/$preset
     else

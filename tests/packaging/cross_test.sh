@@ -27,13 +27,13 @@ fail() { echo "$arch: $*" >&2; exit 1; }
 # fixture machine's processors (a kind of standin_make_cpu_fixture; "" keeps the laptop
 # fixture's x86 processors). Another architecture joins with another line.
 case $arch in
-arm64) qemu=qemu-aarch64-static suites=1 cpus=phone ;;       # a device-tree phone SoC
-armhf) qemu=qemu-arm-static suites=1 cpus=armhf-board ;;      # 32-bit: size_t, off_t widths
-i386) qemu=qemu-i386-static suites= cpus= ;;                  # an x86 laptop
-riscv64) qemu=qemu-riscv64-static suites= cpus=riscv-board ;; # a StarFive VisionFive 2
-mips64el) qemu=qemu-mips64el-static suites= cpus=loongson3 ;; # a Loongson-3A4000 desktop
-ppc64el) qemu=qemu-ppc64le-static suites= cpus=power9 ;;      # a POWER9 partition
-s390x) qemu=qemu-s390x-static suites=1 cpus=s390-guest ;;     # big-endian: a z/VM guest
+arm64) qemu=qemu-aarch64-static suites=1 cpus=phone ;;          # a device-tree phone SoC
+armhf) qemu=qemu-arm-static suites=1 cpus=armhf-board ;;        # 32-bit: size_t, off_t widths
+i386) qemu=qemu-i386-static suites='' cpus='' ;;                # an x86 laptop
+riscv64) qemu=qemu-riscv64-static suites='' cpus=riscv-board ;; # a StarFive VisionFive 2
+mips64el) qemu=qemu-mips64el-static suites='' cpus=loongson3 ;; # a Loongson-3A4000 desktop
+ppc64el) qemu=qemu-ppc64le-static suites='' cpus=power9 ;;      # a POWER9 partition
+s390x) qemu=qemu-s390x-static suites=1 cpus=s390-guest ;;       # big-endian: a z/VM guest
 *) fail "no such architecture here (arm64 armhf i386 riscv64 mips64el ppc64el s390x)" ;;
 esac
 

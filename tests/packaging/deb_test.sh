@@ -85,12 +85,13 @@ echo "deb: Depends \"$found\", as dpkg-shlibdeps finds"
 installed=$scratch/installed
 mkdir -p "$installed/var/lib/dpkg/info" "$installed/var/lib/dpkg/updates"
 : >"$installed/var/lib/dpkg/status"
-dpkg --root="$installed" --force-architecture -i "$deb" >/dev/null
+dpkg --root="$installed" --force-architecture -i "$deb" >/dev/null 2> >(grep -v \
+    -e 'overriding problem because --force enabled' -e 'does not match system' >&2)
 [ "$(dpkg-query --root="$installed" -W -f='${Status} ${Architecture}' hwsummary)" = \
     "install ok installed $arch" ] || fail "dpkg did not install $deb into a scratch root"
-for path in $(grep -v '/$' <<<"$contents"); do
+while IFS= read -r path; do
     [ -f "$installed/$path" ] || [ -L "$installed/$path" ] || fail "dpkg did not install $path"
-done
+done < <(grep -v '/$' <<<"$contents")
 echo "deb: dpkg installs $deb into a scratch root"
 
 if [ "$arch" != "$native" ]; then
