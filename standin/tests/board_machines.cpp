@@ -32,8 +32,12 @@ struct CpuPlace {
     std::vector<unsigned> core;
 };
 
+std::string topologyFolder(unsigned cpu) {
+    return cpuFolder + "cpu" + std::to_string(cpu) + "/topology/";
+}
+
 void writePlace(const std::string& root, const CpuPlace& place) {
-    const std::string topology = cpuFolder + "cpu" + std::to_string(place.cpu) + "/topology/";
+    const std::string topology = topologyFolder(place.cpu);
     writeFile(root, topology + "physical_package_id", place.packageId + "\n");
     writeFile(root, topology + "core_id", place.coreId + "\n");
     writeFile(root, topology + "core_cpus_list", cpuListText(place.core) + "\n");
@@ -122,7 +126,7 @@ void writeRiscvBoard(const std::string& root) {
     std::string cpuinfo;
     for (unsigned cpu = 0; cpu < count; ++cpu) {
         writePlace(root, {cpu, "0", std::to_string(cpu), firstCpus(count), {cpu}});
-        const std::string topology = cpuFolder + "cpu" + std::to_string(cpu) + "/topology/";
+        const std::string topology = topologyFolder(cpu);
         writeFile(root, topology + "cluster_id", "0\n");
         writeFile(root, topology + "cluster_cpus_list", cpuListText(firstCpus(count)) + "\n");
         cpuinfo += "processor\t: " + std::to_string(cpu) +
@@ -143,6 +147,20 @@ void writeRiscvBoard(const std::string& root) {
 // show_cpuinfo puts the system type and machine before the first block only, then a block
 // per CPU with its "cpu model" (cpu-probe.c names the 3A4000 "ICT Loongson-3"), isa and ASE
 // lines and the package and core cpu_data holds, which the topology folder gives too.
+std::string loongsonBlock(const std::string& cpu) {
+    return "processor\t\t: " + cpu +
+           "\ncpu model\t\t: ICT Loongson-3 V0.1  FPU V0.1\nBogoMIPS\t\t: 3594.02\n"
+           "wait instruction\t: yes\nmicrosecond timers\t: yes\ntlb_entries\t\t: 2112\n"
+           "extra interrupt vector\t: no\n"
+           "hardware watchpoint\t: yes, count: 0, address/irw mask: []\n"
+           "isa\t\t\t: mips1 mips2 mips3 mips4 mips5 mips32r1 mips32r2 mips64r1 mips64r2\n"
+           "ASEs implemented\t: vz msa loongson-mmi loongson-cam loongson-ext loongson-ext2\n"
+           "Options implemented\t: tlb ftlb fpu 32fpr ejtag llsc dc_aliases userlocal vint "
+           "perf_cntr_intr_bit perf\nshadow register sets\t: 1\nkscratch registers\t: 6\n"
+           "package\t\t\t: 0\ncore\t\t\t: " +
+           cpu + "\nVCED exceptions\t\t: not available\nVCEI exceptions\t\t: not available\n\n";
+}
+
 void writeLoongson3(const std::string& root) {
     const unsigned count = 4;
     std::string cpuinfo = "system type\t\t: Generic Loongson64 System\n"
@@ -150,19 +168,7 @@ void writeLoongson3(const std::string& root) {
     for (unsigned cpu = 0; cpu < count; ++cpu) {
         const std::string n = std::to_string(cpu);
         writePlace(root, {cpu, "0", n, firstCpus(count), {cpu}});
-        cpuinfo += "processor\t\t: " + n +
-                   "\ncpu model\t\t: ICT Loongson-3 V0.1  FPU V0.1\nBogoMIPS\t\t: 3594.02\n"
-                   "wait instruction\t: yes\nmicrosecond timers\t: yes\ntlb_entries\t\t: 2112\n"
-                   "extra interrupt vector\t: no\n"
-                   "hardware watchpoint\t: yes, count: 0, address/irw mask: []\n"
-                   "isa\t\t\t: mips1 mips2 mips3 mips4 mips5 mips32r1 mips32r2 mips64r1 "
-                   "mips64r2\nASEs implemented\t: vz msa loongson-mmi loongson-cam loongson-ext "
-                   "loongson-ext2\nOptions implemented\t: tlb ftlb fpu 32fpr ejtag llsc "
-                   "dc_aliases userlocal vint perf_cntr_intr_bit perf\n"
-                   "shadow register sets\t: 1\nkscratch registers\t: 6\npackage\t\t\t: 0\n"
-                   "core\t\t\t: " +
-                   n +
-                   "\nVCED exceptions\t\t: not available\nVCEI exceptions\t\t: not available\n\n";
+        cpuinfo += loongsonBlock(n);
     }
     writeCpuLists(root, count);
     writeFile(root, "proc/cpuinfo", cpuinfo);
@@ -204,6 +210,20 @@ void writePower9(const std::string& root) {
 // (topology mode "single"). arch/s390/kernel/processor.c gives the summary with a "processor
 // N:" line per CPU (version FF: a virtual CPU), then a block per CPU headed "cpu number" with
 // its topology, ids and speeds.
+std::string s390SummaryLine(const std::string& cpu, const std::string& id) {
+    return "processor " + cpu + ": version = FF,  identification = " + id + ",  machine = 8561\n";
+}
+
+// Each CPU its own socket, core, book and drawer: all numbered as the CPU.
+std::string s390Block(const std::string& cpu, const std::string& id) {
+    return "\ncpu number      : " + cpu + "\nphysical id     : " + cpu +
+           "\ncore id         : " + cpu + "\nbook id         : " + cpu +
+           "\ndrawer id       : " + cpu + "\ndedicated       : 0\naddress         : " + cpu +
+           "\nsiblings        : 1\ncpu cores       : 1\nversion         : FF\n"
+           "identification  : " +
+           id + "\nmachine         : 8561\ncpu MHz dynamic : 5200\ncpu MHz static  : 5200\n";
+}
+
 void writeS390Guest(const std::string& root) {
     const unsigned count = 4;
     std::string cpuinfo = "vendor_id       : IBM/S390\n# processors    : " + std::to_string(count) +
@@ -214,23 +234,15 @@ void writeS390Guest(const std::string& root) {
     for (unsigned cpu = 0; cpu < count; ++cpu) {
         const std::string n = std::to_string(cpu);
         writePlace(root, {cpu, n, n, {cpu}, {cpu}});
-        const std::string topology = cpuFolder + "cpu" + n + "/topology/";
+        const std::string topology = topologyFolder(cpu);
         for (const char* level : {"book", "drawer"}) {
             writeFile(root, topology + level + "_id", n + "\n");
             writeFile(root, topology + level + "_siblings_list", n + "\n");
         }
         // z/VM puts the CPU address in the first digit.
         const std::string id = n + "C5E68";
-        cpuinfo +=
-            "processor " + n + ": version = FF,  identification = " + id + ",  machine = 8561\n";
-        blocks += "\ncpu number      : " + n + "\nphysical id     : " + n +
-                  "\ncore id         : " + n + "\nbook id         : " + n +
-                  "\ndrawer id       : " + n + "\ndedicated       : 0\naddress         : " + n +
-                  "\nsiblings        : 1\ncpu cores       : 1\nversion         : FF\n"
-                  "identification  : " +
-                  id +
-                  "\nmachine         : 8561\ncpu MHz dynamic : 5200\n"
-                  "cpu MHz static  : 5200\n";
+        cpuinfo += s390SummaryLine(n, id);
+        blocks += s390Block(n, id);
     }
     writeCpuLists(root, count);
     writeFile(root, "proc/cpuinfo", cpuinfo + blocks);
