@@ -26,15 +26,25 @@ deb=build/$preset/hwsummary_${version}_$arch.deb
 
 fail() { echo "deb: $*" >&2; exit 1; }
 
-# lintian says it runs as root; that line is not a finding. The overridden tags, each with its
-# reason in the package's overrides, are shown after the verdict.
-# findings DEB: what lintian says of DEB at the levels that fail and its overrides, sorted.
-# (With --show-overrides lintian fails on an overridden error too, so the verdict is a run of
-# its own.)
-findings() { { lintian --show-overrides "$1" 2>/dev/null || true; } | sort; }
-lintian --fail-on error,warning "$deb" 2> >(grep -v 'root privileges' >&2)
+# findings DEB: what lintian says of DEB, sorted: the errors and warnings (E:, W:) and the
+# overridden tags (O:) with their reasons (N:). Kept beside DEB under its checksum, so a
+# package made again with the same bytes is not read again. lintian says it runs as root; that
+# line is not a finding.
+findings() {
+    local cache
+    cache=$(dirname "$1")/lintian-$(sha256sum "$1" | cut -c1-16).txt
+    if [ ! -f "$cache" ]; then
+        { lintian --show-overrides "$1" 2> >(grep -v 'root privileges' >&2) || true; } |
+            sort >"$cache.part"
+        mv "$cache.part" "$cache"
+    fi
+    cat "$cache"
+}
 found_findings=$(findings "$deb")
-grep '^O:' <<<"$found_findings" || true
+# No error and no warning; the overrides the package carries are there (and so lintian ran).
+! grep -E '^[EW]:' <<<"$found_findings" || fail "lintian finds errors or warnings in $deb"
+grep '^O: hwsummary: statically-linked-binary' <<<"$found_findings" ||
+    fail "lintian shows no override of statically-linked-binary in $deb"
 
 # The files, their modes and owners, without sizes and times.
 listing() { dpkg-deb -c "$1" | awk '{print $1, $2, $6}'; }
