@@ -84,7 +84,8 @@ hung_under_qemu() {
     for pid in $(pgrep -f "^$qemu $private/" || true); do
         case $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null) in
         *"$private/hwsummary"*) echo "a child the tool forked never ran the stand-in (pid $pid," \
-            "still the tool's program under $qemu, state $(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null))" ;;
+            "still the tool's program under $qemu, state $(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)," \
+            "waiting in $(cat "/proc/$pid/wchan" 2>/dev/null))" ;;
         *"$private/powershell"*) echo "a stand-in query under $qemu never ended (pid $pid)" ;;
         esac
     done
