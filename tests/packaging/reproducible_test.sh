@@ -5,8 +5,8 @@
 # built from scratch there, with another umask and time zone. Fails unless the two SHA256SUMS
 # are the same; the two folders are kept then.
 # With --built the side here is not built again: it is the packages that the test command's
-# stages have just made in each preset's own build folder (the Windows ones with their tests);
-# one of the chosen presets whose artifact is missing is made first, as its stage makes it.
+# stages have made in each preset's own build folder (the Windows ones with their tests),
+# brought up to date and packaged again here, so the stage runs alone too.
 #
 #   bash tests/packaging/reproducible_test.sh [--built]   (from the top of the source tree)
 #
@@ -47,15 +47,13 @@ b=$elsewhere/build-b
 built=
 if [ "${1:-}" = --built ]; then
     built=1
-    # (With "all", release.sh names a missing one.)
+    # Each chosen preset's tree brought up to date and packaged again (little work where its
+    # stage has just run): a package made before the last commit carries that commit's time.
+    # (With "all", release.sh names a package that is missing.)
     for preset in $presets; do
-        if ! compgen -G "build/$preset/hwsummary_*.deb" >/dev/null &&
-            ! compgen -G "build/$preset/hwsummary-*.zip" >/dev/null; then
-            echo "reproducible: making $preset's artifact first"
-            cmake --preset "$preset" >/dev/null
-            cmake --build --preset "$preset" -j "$(jobs)" >/dev/null
-            cpack --preset "$preset" >/dev/null
-        fi
+        cmake --preset "$preset" >/dev/null
+        cmake --build --preset "$preset" -j "$(jobs)" >/dev/null
+        cpack --preset "$preset" >/dev/null
     done
 fi
 HWSUMMARY_RELEASE_BUILT=$built HWSUMMARY_RELEASE_BUILD=$a bash scripts/release.sh "$a/dist" >/dev/null
