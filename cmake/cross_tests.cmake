@@ -1,6 +1,6 @@
-# The tests of a cross build for another Linux architecture (preset arm64): GoogleTest built
-# from source with the cross compilers, since the build machine's libgtest is of its own
-# architecture. ctest runs the test programs through the toolchain's emulator (qemu-user).
+# The tests of a cross build for another Linux architecture (presets arm64, armhf, s390x):
+# GoogleTest built from source with the cross compilers, since the build machine's libgtest is
+# of its own architecture. ctest runs the test programs through the toolchain's emulator (qemu-user).
 set(HWSUMMARY_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources, built for the target")
 if(NOT EXISTS ${HWSUMMARY_GTEST_SOURCE}/CMakeLists.txt)
   message(FATAL_ERROR "The tests of a cross build need the GoogleTest sources (googletest in "

@@ -4,6 +4,8 @@
 # HWSUMMARY_RELEASE_BUILD (default: build/release), without the tests, and packaged by cpack.
 # With HWSUMMARY_RELEASE_BUILT=1 nothing is built: each artifact is taken as cpack left it in its
 # preset's own build folder (build/PRESET), as the test command's stages have just made them.
+# HWSUMMARY_RELEASE_ONLY="PRESET..." makes those artifacts alone (the reproducible check's
+# choice).
 # The bytes depend on the commit alone (docs/packaging.md, "Reproducible builds"):
 # SOURCE_DATE_EPOCH is taken from the environment, else the last commit's time.
 # Beside each artifact go its debug symbols (the .deb's -dbgsym .ddeb, the ZIP's -debug.zip) and
@@ -23,10 +25,18 @@ unset LANGUAGE
 umask 022
 
 # The release: one line per artifact, the configure preset and the file cpack makes in its
-# build folder. Another artifact joins with another line.
-artifacts=(
-    "deb          hwsummary_*_amd64.deb"
-    "deb-arm64    hwsummary_*_arm64.deb"
+# build folder. A Debian package per Linux architecture (Debian's names), from preset deb on
+# this machine's and deb-ARCH, cross-built, on the others; another architecture joins with its
+# name here, its toolchain file and its presets (docs/packaging.md). Another artifact joins
+# with another line.
+linux_architectures=(amd64 arm64 armhf i386 riscv64 mips64el ppc64el s390x)
+artifacts=()
+for arch in "${linux_architectures[@]}"; do
+    preset=deb-$arch
+    [ "$arch" != amd64 ] || preset=deb
+    artifacts+=("$preset hwsummary_*_$arch.deb")
+done
+artifacts+=(
     "windows      hwsummary-*-windows-x64.zip"
     "windows-x86  hwsummary-*-windows-x86.zip"
 )
@@ -36,7 +46,8 @@ build_root=${HWSUMMARY_RELEASE_BUILD:-build/release}
 need_packages cmake make g++ python3 dpkg-dev file \
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
     g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 \
-    g++-aarch64-linux-gnu
+    g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-i686-linux-gnu g++-riscv64-linux-gnu \
+    g++-mips64el-linux-gnuabi64 g++-powerpc64le-linux-gnu g++-s390x-linux-gnu
 
 # The last commit's time, also in a checkout another user owns (as CI containers build): git
 # is told for these calls alone that this folder is safe. Outside a checkout of this tree (a
@@ -113,6 +124,9 @@ rm -f "$dist/SHA256SUMS"
 made=()
 for line in "${artifacts[@]}"; do
     read -r preset pattern <<<"$line"
+    if [ -n "${HWSUMMARY_RELEASE_ONLY:-}" ] && [[ " $HWSUMMARY_RELEASE_ONLY " != *" $preset "* ]]; then
+        continue
+    fi
     if [ "${HWSUMMARY_RELEASE_BUILT:-}" = 1 ]; then
         dir=build/$preset
     else

@@ -1,64 +1,114 @@
 #!/usr/bin/env bash
-# Lints the sources (scripts/lint.sh), then builds and runs every test suite: the unit and
-# end-to-end tests on a normal build, an AddressSanitizer + UBSan build and a ThreadSanitizer
-# build, with warnings as errors; the install layout and the manual page; the run command; the
-# Windows builds (64-bit and 32-bit) under Wine; the Debian package; the arm64 package under
-# qemu-user; two release builds that must give the same bytes; and the fuzz targets for a
-# bounded time.
+# The test command: a list of named stages, each a function below. With no stage named it runs
+# them all, in the order of the list; otherwise the ones named, in the order given.
+#
+#   bash scripts/test.sh                  every stage
+#   bash scripts/test.sh windows deb      those stages alone
+#   bash scripts/test.sh --list           the stages, each with what it does
+#
+# A stage that needs what another makes builds it itself (an up-to-date build costs nothing),
+# so each runs alone too; warnings are errors in every build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
 
-need_packages cmake make g++ libgtest-dev python3
-# The powershell stand-in's checks on this machine compare it with lscpu and lsblk.
-need_packages util-linux
+# NAME: what it does, for --list. The stages in the order a full run takes them.
+stages=(
+    "lint: clang-format, clang-tidy, shellcheck, pyflakes and reuse (scripts/lint.sh), first, since they are quick"
+    "default: the unit and end-to-end suites on the normal build"
+    "asan: the same on an AddressSanitizer + UBSan build"
+    "install: cmake --install of the normal build, its manual pages, the READMEs' commands"
+    "standin: scripts/run.sh on this machine's own hardware through the powershell stand-in"
+    "windows: the 64-bit Windows build, its unit and end-to-end suites under Wine, its ZIP"
+    "windows-x86: the same for the 32-bit Windows program"
+    "deb: this machine's Debian package: lintian, contents, fields, dpkg into a scratch root, a run"
+    "arm64: the arm64 package as the amd64 one, its GoogleTest suites and programs under qemu-user"
+    "armhf: the armhf package (32-bit), its GoogleTest suites and programs under qemu-user"
+    "i386: the i386 package (32-bit x86), its programs under qemu-user"
+    "riscv64: the riscv64 package, its programs under qemu-user on a RISC-V board"
+    "mips64el: the mips64el package, its programs under qemu-user on a Loongson-3 desktop"
+    "ppc64el: the ppc64el package, its programs under qemu-user on a POWER9 partition"
+    "s390x: the s390x package (big-endian), its GoogleTest suites and programs under qemu-user"
+    "reproducible: the packages made here against release.sh from a copy at a path with a space and Chinese characters"
+    "bench: the micro-benchmarks build (timing is scripts/bench.sh's job)"
+    "tsan: the unit and end-to-end suites under ThreadSanitizer"
+    "fuzz: each fuzz target for a bounded time (HWSUMMARY_FUZZ_SECONDS, 25 s)"
+)
 
-# == lint: clang-format, clang-tidy, shellcheck, pyflakes and reuse, first, since they are quick.
-bash scripts/lint.sh
+# preset_tests PRESET: configures and builds PRESET, then runs its ctest suites.
+preset_tests() {
+    cmake --preset "$1" >/dev/null
+    cmake --build --preset "$1" -j "$(jobs)"
+    ctest --preset "$1" -j "$(jobs)"
+}
 
-for preset in default asan; do
-    echo "== $preset"
+# preset_build PRESET [TARGET...]: configures and builds PRESET (those targets alone if given).
+preset_build() {
+    local preset=$1
+    shift
     cmake --preset "$preset" >/dev/null
-    cmake --build --preset "$preset" -j "$(jobs)"
-    ctest --preset "$preset" -j "$(jobs)"
-done
+    cmake --build --preset "$preset" -j "$(jobs)" ${1:+--target "$@"} >/dev/null
+}
 
-# == install: `cmake --install` of the normal build (the GNU layout) and its manual pages,
-# rendered by man with warnings as failures; README.zh-CN.md holds README.md's commands.
-echo "== install"
-need_packages man-db groff-base
-bash tests/packaging/install_test.sh build/default
-python3 tests/packaging/docs_test.py readmes
-python3 tests/packaging/docs_test.py manpage build/default
+stage_lint() { bash scripts/lint.sh; }
 
-# == standin: the run command as a user runs it, on this machine's own hardware through the
-# powershell stand-in: input is held open until the banner and three lines are out, then Enter
-# twice ends it. On the build just made it prints nothing but the program's lines; with work to
-# do it says so first, on its error output.
-echo "== standin: scripts/run.sh on this machine"
-. tests/packaging/four_lines.sh
-run_err=$(mktemp)
-out=$(four_lines bash scripts/run.sh 2>"$run_err")
-printf '%s\n' "$out"
-check_four_lines "$out"
-[ ! -s "$run_err" ] || { echo "run.sh printed more when up to date:" >&2; cat "$run_err" >&2; exit 1; }
-rm build/default/hwsummary
-four_lines bash scripts/run.sh 2>"$run_err" >/dev/null
-grep -q '^Building hwsummary' "$run_err" || { echo "run.sh did not say it builds" >&2; exit 1; }
-rm -f "$run_err"
+stage_default() {
+    need_packages cmake make g++ libgtest-dev python3
+    # The powershell stand-in's checks on this machine compare it with lscpu and lsblk.
+    need_packages util-linux
+    preset_tests default
+}
+
+stage_asan() {
+    need_packages cmake make g++ libgtest-dev python3 util-linux
+    preset_tests asan
+}
+
+# The install layout (GNU) of the normal build and its manual pages, rendered by man with
+# warnings as failures; README.zh-CN.md holds README.md's commands.
+stage_install() {
+    need_packages cmake make g++ libgtest-dev python3 man-db groff-base
+    preset_build default
+    bash tests/packaging/install_test.sh build/default
+    python3 tests/packaging/docs_test.py readmes
+    python3 tests/packaging/docs_test.py manpage build/default
+}
+
+# The run command as a user runs it: input is held open until the banner and three lines are
+# out, then Enter twice ends it. On an up-to-date build it prints nothing but the program's
+# lines; with work to do it says so first, on its error output.
+stage_standin() {
+    need_packages cmake make g++ python3
+    . tests/packaging/four_lines.sh
+    local run_err out
+    run_err=$(mktemp)
+    out=$(four_lines bash scripts/run.sh 2>"$run_err")
+    printf '%s\n' "$out"
+    check_four_lines "$out"
+    [ ! -s "$run_err" ] || {
+        echo "run.sh printed more when up to date:" >&2
+        cat "$run_err" >&2
+        exit 1
+    }
+    rm build/default/hwsummary
+    four_lines bash scripts/run.sh 2>"$run_err" >/dev/null
+    grep -q '^Building hwsummary' "$run_err" || { echo "run.sh did not say it builds" >&2; exit 1; }
+    rm -f "$run_err"
+}
 
 # windows_stage PRESET ARCH: a MinGW-w64 cross build (static hwsummary.exe), its unit tests and
 # end-to-end tests run under Wine; the build tree's tests set up its Wine prefix and server
 # themselves (the wine_setup fixture) and run a failed test once more, saying why
-# (tests/windows/wine.py). The exe carries its version resource, manifest and icon, and imports
-# nothing past Windows 7; its ZIP holds it, the README, the LICENSE and 使用说明.txt (its
-# UTF-8 name, a byte order mark and CR LF, for Notepad), and the third-party notices; the exe
-# is stripped, its DWARF in the -debug.zip beside the ZIP.
+# (tests/windows/wine.py). The exe carries its version resource, manifest and icon (checked
+# against the native build's banner, built here), and imports nothing past Windows 7; its ZIP
+# holds it, the README, the LICENSE, 使用说明.txt (its UTF-8 name, a byte order mark and CR LF,
+# for Notepad) and the third-party notices; the exe is stripped, its DWARF in the -debug.zip
+# beside the ZIP.
 windows_stage() {
     local preset=$1 arch=$2
-    cmake --preset "$preset" >/dev/null
-    cmake --build --preset "$preset" -j "$(jobs)"
-    ctest --preset "$preset" -j "$(jobs)"
+    need_packages cmake make g++ python3 googletest wine64
+    preset_build default hwsummary
+    preset_tests "$preset"
     python3 tests/packaging/exe_resources_test.py "build/$preset/hwsummary.exe" \
         "$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "build/$preset/CMakeCache.txt")" \
         build/default/hwsummary
@@ -74,52 +124,97 @@ PY
     python3 tests/packaging/zip_notices_test.py "build/$preset" "$arch"
 }
 
-echo "== windows"
-need_packages g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
-    googletest wine64
-windows_stage windows x64
+stage_windows() {
+    need_packages g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+    windows_stage windows x64
+}
 
-# == windows-x86: the same for the 32-bit program (i686, large-address-aware), in a 64-bit Wine
-# prefix of its own, which runs 32-bit programs once Wine's 32-bit half (wine32:i386) is there.
-echo "== windows-x86"
-need_packages g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
-need_architecture i386
-need_packages wine32:i386
-windows_stage windows-x86 x86
+# The 32-bit program (i686, large-address-aware), in a 64-bit Wine prefix of its own, which
+# runs 32-bit programs once Wine's 32-bit half (wine32:i386) is there.
+stage_windows_x86() {
+    need_packages g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
+    need_architecture i386
+    need_packages wine32:i386
+    windows_stage windows-x86 x86
+}
 
-# == deb: the Debian package, checked by lintian, unpacked outside /usr and run there.
-echo "== deb"
-need_packages dpkg-dev lintian file man-db
-bash tests/packaging/deb_test.sh
+# The Debian package, checked by lintian, installed into a scratch root, unpacked outside /usr
+# and run there.
+stage_deb() {
+    need_packages cmake make g++ python3 dpkg-dev lintian file man-db
+    bash tests/packaging/deb_test.sh
+}
 
-# == arm64: the arm64 package, cross-built and checked as the amd64 one, then the arm64 test
-# build's GoogleTest suites and the package's programs on an ARM fixture machine under qemu-user.
-echo "== arm64"
-need_packages g++-aarch64-linux-gnu qemu-user-static googletest
-bash tests/packaging/deb_test.sh deb-arm64 arm64
-bash tests/packaging/arm64_test.sh
+# cross_stage ARCH: the ARCH package, cross-built and checked as the amd64 one (which it builds
+# for the comparison), then its programs, and where ARCH has a test build its GoogleTest
+# suites, under qemu-user (tests/packaging/cross_test.sh).
+cross_stage() {
+    local arch=$1 compiler
+    case $arch in
+    arm64) compiler=g++-aarch64-linux-gnu ;;
+    armhf) compiler=g++-arm-linux-gnueabihf ;;
+    i386) compiler=g++-i686-linux-gnu ;;
+    riscv64) compiler=g++-riscv64-linux-gnu ;;
+    mips64el) compiler=g++-mips64el-linux-gnuabi64 ;;
+    ppc64el) compiler=g++-powerpc64le-linux-gnu ;;
+    s390x) compiler=g++-s390x-linux-gnu ;;
+    esac
+    need_packages cmake make g++ python3 dpkg-dev lintian file man-db "$compiler" \
+        qemu-user-static googletest
+    bash tests/packaging/deb_test.sh "deb-$arch" "$arch"
+    bash tests/packaging/cross_test.sh "$arch"
+}
+stage_arm64() { cross_stage arm64; }
+stage_armhf() { cross_stage armhf; }
+stage_i386() { cross_stage i386; }
+stage_riscv64() { cross_stage riscv64; }
+stage_mips64el() { cross_stage mips64el; }
+stage_ppc64el() { cross_stage ppc64el; }
+stage_s390x() { cross_stage s390x; }
 
-# == reproducible: the packages the stages above made, and scripts/release.sh from a copy of
-# the tree elsewhere, from scratch; the two SHA256SUMS must be the same.
-echo "== reproducible"
-bash tests/packaging/reproducible_test.sh --built
-# The release's SPDX documents against its files and this machine's toolchain; its date in a
-# checkout another user owns.
-python3 tests/packaging/sbom_test.py build/repro-a/dist
-bash tests/packaging/release_epoch_test.sh
+# The packages the stages above made (each made here first when missing) against
+# scripts/release.sh from a copy of the tree elsewhere, from scratch, at a path with a space and
+# Chinese characters; the two SHA256SUMS must be the same. Then the release's SPDX documents
+# against its files and this machine's toolchain, and its date in a checkout another user owns.
+stage_reproducible() {
+    need_packages cmake make g++ python3 dpkg-dev file googletest wine64
+    bash tests/packaging/reproducible_test.sh --built
+    python3 tests/packaging/sbom_test.py build/repro-a/dist
+    bash tests/packaging/release_epoch_test.sh
+}
 
-# == bench: the micro-benchmarks are built, not run, so they keep compiling; timing is
-# scripts/bench.sh's job, never the test suite's.
-echo "== bench: micro-benchmarks build"
-need_packages libbenchmark-dev
-cmake --preset bench >/dev/null
-cmake --build --preset bench -j "$(jobs)" --target hwsummary_bench hwsummary_listing_gen
+# The micro-benchmarks are built, not run, so they keep compiling.
+stage_bench() {
+    need_packages cmake make g++ libbenchmark-dev
+    preset_build bench hwsummary_bench hwsummary_listing_gen
+}
 
-# == Reliability: the whole suite under ThreadSanitizer, then the fuzz targets for a bounded
-# time each (scripts/fuzz.sh runs them longer).
-echo "== tsan"
-cmake --preset tsan >/dev/null
-cmake --build --preset tsan -j "$(jobs)"
-ctest --preset tsan -j "$(jobs)"
-echo "== fuzz"
-bash scripts/fuzz.sh "${HWSUMMARY_FUZZ_SECONDS:-25}"
+stage_tsan() {
+    need_packages cmake make g++ libgtest-dev python3 util-linux
+    preset_tests tsan
+}
+
+# scripts/fuzz.sh runs them longer.
+stage_fuzz() { bash scripts/fuzz.sh "${HWSUMMARY_FUZZ_SECONDS:-25}"; }
+
+names=()
+for entry in "${stages[@]}"; do
+    names+=("${entry%%:*}")
+done
+if [ "${1:-}" = --list ]; then
+    printf '%s\n' "${stages[@]}"
+    exit 0
+fi
+[ $# -gt 0 ] || set -- "${names[@]}"
+for name in "$@"; do
+    [[ " ${names[*]} " == *" $name "* ]] || {
+        echo "test.sh: no stage \"$name\"; the stages: ${names[*]}" >&2
+        exit 2
+    }
+done
+for name in "$@"; do
+    echo "== $name"
+    started=$SECONDS
+    "stage_${name//-/_}"
+    echo "== $name: passed in $((SECONDS - started)) s"
+done

@@ -11,11 +11,14 @@
 //   make_cpu_fixture s390 FOLDER                    an s390 LPAR of 7 sockets, 17 cores
 //   make_cpu_fixture offline FOLDER                 a 4-socket Xeon with 4 CPUs offline on a
 //                                                   kernel without the online list
+//   make_cpu_fixture BOARD FOLDER                   a machine of board_machines.h: armhf-board,
+//                                                   riscv-board, loongson3, power9, s390-guest
 // Used by the scale benchmarks and for trying the stand-in by hand.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "board_machines.h"
 #include "cpu_machine.h"
 
 namespace {
@@ -60,6 +63,9 @@ int main(int argc, char** argv) {
                                             ArmCpuinfo::arm32});
         return 0;
     }
+    if (argc == 3 && writeBoardMachine(argv[1], folderOf(argv[2]))) {
+        return 0;
+    }
     if (argc == 3 && std::string(argv[1]) == "power7") {
         writeUnnumberedMachine(folderOf(argv[2]), {Unnumbered::powerPartition, {1, 1, 1, 1}, 4});
         return 0;
@@ -76,7 +82,7 @@ int main(int argc, char** argv) {
     }
     if (argc != 5) {
         std::fputs("usage: make_cpu_fixture SOCKETS CORES THREADS FOLDER | "
-                   "phone|kirin980|kirin650|pi4-32bit|power7|s390|offline FOLDER\n",
+                   "phone|kirin980|kirin650|pi4-32bit|power7|s390|offline|BOARD FOLDER\n",
                    stderr);
         return 2;
     }

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # The Debian package, as a user gets it: built with the deb presets, checked by lintian (errors
 # and warnings fail; the overrides it carries are shown), its contents and fields, its Depends
-# against dpkg-shlibdeps, then unpacked outside /usr and its launcher run there.
+# against dpkg-shlibdeps, installed by dpkg into a scratch root, then unpacked outside /usr and
+# its launcher run there.
 #
 #   bash tests/packaging/deb_test.sh                  (from the top of the source tree)
-#   bash tests/packaging/deb_test.sh deb-arm64 arm64  (a cross-built package: PRESET ARCH)
+#   bash tests/packaging/deb_test.sh deb-ARCH ARCH    (a cross-built package: deb-arm64 arm64)
 #
-# A package of another architecture is checked the same way up to the run; its programs run
-# under qemu-user in tests/packaging/arm64_test.sh.
+# A package of another architecture is checked the same way up to the run, and must give the
+# amd64 package's lintian findings and overrides and its file list (modes, owners, paths): the
+# amd64 package is built for the comparison. Its programs run under qemu-user in
+# tests/packaging/cross_test.sh.
 set -euo pipefail
 . scripts/lib.sh
 . tests/packaging/four_lines.sh
@@ -23,10 +26,40 @@ deb=build/$preset/hwsummary_${version}_$arch.deb
 
 fail() { echo "deb: $*" >&2; exit 1; }
 
-# lintian says it runs as root; that line is not a finding. The overridden tags, each with its
-# reason in the package's overrides, are shown after the verdict.
-lintian --fail-on error,warning "$deb" 2> >(grep -v 'root privileges' >&2)
-lintian --show-overrides "$deb" 2>/dev/null | grep '^O:' || true
+# findings DEB: what lintian says of DEB, sorted: the errors and warnings (E:, W:) and the
+# overridden tags (O:) with their reasons (N:). Kept beside DEB under its checksum, so a
+# package made again with the same bytes is not read again. lintian says it runs as root; that
+# line is not a finding.
+findings() {
+    local cache
+    cache=$(dirname "$1")/lintian-$(sha256sum "$1" | cut -c1-16).txt
+    if [ ! -f "$cache" ]; then
+        { lintian --show-overrides "$1" 2> >(grep -v 'root privileges' >&2) || true; } |
+            sort >"$cache.part"
+        mv "$cache.part" "$cache"
+    fi
+    cat "$cache"
+}
+found_findings=$(findings "$deb")
+# No error and no warning; the overrides the package carries are there (and so lintian ran).
+! grep -E '^[EW]:' <<<"$found_findings" || fail "lintian finds errors or warnings in $deb"
+grep '^O: hwsummary: statically-linked-binary' <<<"$found_findings" ||
+    fail "lintian shows no override of statically-linked-binary in $deb"
+
+# The files, their modes and owners, without sizes and times.
+listing() { dpkg-deb -c "$1" | awk '{print $1, $2, $6}'; }
+native=$(dpkg --print-architecture)
+if [ "$arch" != "$native" ]; then
+    cmake --preset deb >/dev/null
+    cmake --build --preset deb -j "$(jobs)" >/dev/null
+    cpack --preset deb >/dev/null
+    native_deb=build/deb/hwsummary_${version}_$native.deb
+    [ "$found_findings" = "$(findings "$native_deb")" ] ||
+        fail "lintian says otherwise of $deb than of $native_deb:"$'\n'"$(diff <(findings "$native_deb") <(echo "$found_findings"))"
+    [ "$(listing "$deb")" = "$(listing "$native_deb")" ] ||
+        fail "$deb holds other files than $native_deb:"$'\n'"$(diff <(listing "$native_deb") <(listing "$deb"))"
+    echo "deb: the same lintian findings and files as $native_deb"
+fi
 
 # Folders are 0755 whatever the builder's umask was.
 odd=$(dpkg-deb -c "$deb" | awk '$1 ~ /^d/ && $1 != "drwxr-xr-x" {print $1, $6}')
@@ -100,8 +133,23 @@ rm -r "$scratch/root/debian"
     fail "Depends is \"$(dpkg-deb -f "$deb" Depends)\", dpkg-shlibdeps finds \"$found\""
 echo "deb: Depends \"$found\", as dpkg-shlibdeps finds"
 
-if [ "$arch" != "$(dpkg --print-architecture)" ]; then
-    echo "deb: $deb (its programs run under qemu-user in arm64_test.sh)"
+# Installed by dpkg into a root of its own (its own database, nothing of this machine's
+# touched), as on a machine of that architecture: --force-architecture lets this machine's dpkg
+# take a package of another. Then what dpkg says it installed is the package's list.
+installed=$scratch/installed
+mkdir -p "$installed/var/lib/dpkg/info" "$installed/var/lib/dpkg/updates"
+: >"$installed/var/lib/dpkg/status"
+dpkg --root="$installed" --force-architecture -i "$deb" >/dev/null 2> >(grep -v \
+    -e 'overriding problem because --force enabled' -e 'does not match system' >&2)
+[ "$(dpkg-query --root="$installed" -W -f='${Status} ${Architecture}' hwsummary)" = \
+    "install ok installed $arch" ] || fail "dpkg did not install $deb into a scratch root"
+while IFS= read -r path; do
+    [ -f "$installed/$path" ] || [ -L "$installed/$path" ] || fail "dpkg did not install $path"
+done < <(grep -v '/$' <<<"$contents")
+echo "deb: dpkg installs $deb into a scratch root"
+
+if [ "$arch" != "$native" ]; then
+    echo "deb: $deb (its programs run under qemu-user in cross_test.sh)"
     exit 0
 fi
 

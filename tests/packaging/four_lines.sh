@@ -1,9 +1,9 @@
 # shellcheck shell=bash
 # four_lines CMD...: runs CMD as a person does: reads its first four lines (the banner and the
-# three summary lines, in whatever order), then presses Enter twice. Prints the lines read.
-# Each line is waited for FOUR_LINES_WAIT seconds at most (300 unless set).
+# three summary lines, in whatever order), then presses Enter twice. Prints the lines read and
+# returns CMD's status. Each line is waited for FOUR_LINES_WAIT seconds at most (300 unless set).
 four_lines() {
-    local out="" line
+    local out="" line status=0
     coproc FOUR_LINES { "$@"; }
     local pid=$FOUR_LINES_PID from=${FOUR_LINES[0]} to=${FOUR_LINES[1]}
     for _ in 1 2 3 4; do
@@ -11,8 +11,9 @@ four_lines() {
         out+="$line"$'\n'
     done
     printf '\n\n' 1>&"$to" 2>/dev/null || true
-    wait "$pid"
+    wait "$pid" || status=$?
     printf '%s' "$out"
+    return $status
 }
 
 # check_four_lines TEXT: the banner first, then a CPU, a Memory and a Disk line.

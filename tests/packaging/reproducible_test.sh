@@ -1,14 +1,26 @@
 #!/usr/bin/env bash
 # The release artifacts are reproducible: scripts/release.sh run twice gives the same bytes,
 # once here (build/repro-a, kept, so an incremental build is compared too) and once from a
-# copy of the source tree in another folder, built from scratch there, with another umask (077
-# against 022), locale and time zone. Fails unless the two SHA256SUMS are the same; the two folders are kept then.
+# copy of the source tree in another folder whose path holds a space and Chinese characters,
+# built from scratch there, with another umask (077 against 022), locale and time zone. Fails
+# unless the two SHA256SUMS are the same; the two folders are kept then.
 # With --built the side here is not built again: it is the packages that the test command's
-# stages have just made in each preset's own build folder (the Windows ones with their tests).
+# stages have made in each preset's own build folder (the Windows ones with their tests),
+# brought up to date and packaged again here, so the stage runs alone too.
 #
 #   bash tests/packaging/reproducible_test.sh [--built]   (from the top of the source tree)
+#
+# Which artifacts: HWSUMMARY_REPRODUCIBLE_PRESETS (release.sh's presets, or "all"); by default
+# the amd64 package, the armhf and s390x ones and both Windows ZIPs. The other Linux packages
+# are built by the same files with another cross compiler, so a 32-bit and a big-endian one
+# stand for them, and building all eight packages a second time would cost the test command
+# minutes.
 set -euo pipefail
 . scripts/lib.sh
+
+presets=${HWSUMMARY_REPRODUCIBLE_PRESETS:-deb deb-armhf deb-s390x windows windows-x86}
+[ "$presets" != all ] || presets=
+export HWSUMMARY_RELEASE_ONLY=$presets
 
 # Both runs use the time of this tree's last commit (the copy has no history of its own).
 if [ -z "${SOURCE_DATE_EPOCH:-}" ] && git rev-parse --git-dir >/dev/null 2>&1; then
@@ -17,8 +29,9 @@ fi
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-1797854400}
 
 scratch=$(mktemp -d)
-# Chinese characters in the copy's path: the release builds from a path of any name.
-copy=$scratch/源码-b
+# A path of the kind a user's folder may have: a space and Chinese characters.
+elsewhere="$scratch/硬件 小工具"
+copy=$elsewhere/source-b
 mkdir -p "$copy"
 # The files of the working tree as they are (committed or not), without what git ignores.
 if git rev-parse --git-dir >/dev/null 2>&1; then
@@ -30,9 +43,19 @@ else
 fi
 
 a=build/repro-a
-b=$scratch/build-b
+b=$elsewhere/build-b
 built=
-[ "${1:-}" != --built ] || built=1
+if [ "${1:-}" = --built ]; then
+    built=1
+    # Each chosen preset's tree brought up to date and packaged again (little work where its
+    # stage has just run): a package made before the last commit carries that commit's time.
+    # (With "all", release.sh names a package that is missing.)
+    for preset in $presets; do
+        cmake --preset "$preset" >/dev/null
+        cmake --build --preset "$preset" -j "$(jobs)" >/dev/null
+        cpack --preset "$preset" >/dev/null
+    done
+fi
 (umask 022 && HWSUMMARY_RELEASE_BUILT=$built HWSUMMARY_RELEASE_BUILD=$a \
     bash scripts/release.sh "$a/dist" >/dev/null)
 # The copy under umask 077 (every folder it makes 0700), in the POSIX locale (no UTF-8 for
@@ -45,5 +68,6 @@ if ! diff "$a/dist/SHA256SUMS" "$b/dist/SHA256SUMS"; then
     exit 1
 fi
 rm -rf "$scratch"
-echo "reproducible: the same bytes from $a and from a copy elsewhere:"
+echo "reproducible: the same bytes from $a and from a copy at a path with a space and Chinese" \
+    "characters:"
 cat "$a/dist/SHA256SUMS"

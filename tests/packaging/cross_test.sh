@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# A package of another Linux architecture under qemu-user on this (x86-64) machine: for the
+# architectures with a test build (arm64, armhf, s390x) its GoogleTest suites (the stand-in's
+# fixture tests and the tool's unit tests), then the package's tool and stand-in on a fixture
+# machine of that architecture as a person runs it: banner first, three lines, two Enters,
+# status 0.
+#
+#   bash tests/packaging/cross_test.sh ARCH   (after tests/packaging/deb_test.sh deb-ARCH ARCH)
+#
+# ARCH is a Debian architecture of the table below. Every program runs through its
+# qemu-ARCH-static, started explicitly: no binfmt_misc handler is registered, so nothing of the
+# system changes. The Python suites are left out (the test presets leave them out): they start
+# the programs directly. So is the tool's own start of powershell: here it starts a host shell
+# script that runs the stand-in under qemu in turn. The fixture machines are written by this
+# machine's own fixture writers (build/default, built here when missing).
+#
+# HWSUMMARY_CROSS_RUNS=N runs the package's programs N times (default 1), to tell how often
+# qemu-user needed the retry below.
+set -euo pipefail
+. scripts/lib.sh
+. tests/packaging/four_lines.sh
+
+arch=${1:?usage: cross_test.sh ARCH}
+fail() { echo "$arch: $*" >&2; exit 1; }
+
+# Per architecture: its qemu-user program, whether it has a test build (preset ARCH), and its
+# fixture machine's processors (a kind of standin_make_cpu_fixture; "" keeps the laptop
+# fixture's x86 processors). Another architecture joins with another line.
+case $arch in
+arm64) qemu=qemu-aarch64-static suites=1 cpus=phone ;;          # a device-tree phone SoC
+armhf) qemu=qemu-arm-static suites=1 cpus=armhf-board ;;        # 32-bit: size_t, off_t widths
+i386) qemu=qemu-i386-static suites='' cpus='' ;;                # an x86 laptop
+riscv64) qemu=qemu-riscv64-static suites='' cpus=riscv-board ;; # a StarFive VisionFive 2
+mips64el) qemu=qemu-mips64el-static suites='' cpus=loongson3 ;; # a Loongson-3A4000 desktop
+ppc64el) qemu=qemu-ppc64le-static suites='' cpus=power9 ;;      # a POWER9 partition
+s390x) qemu=qemu-s390x-static suites=1 cpus=s390-guest ;;       # big-endian: a z/VM guest
+*) fail "no such architecture here (arm64 armhf i386 riscv64 mips64el ppc64el s390x)" ;;
+esac
+
+if [ -n "$suites" ]; then
+    echo "== $arch: GoogleTest suites under $qemu"
+    cmake --preset "$arch" >/dev/null
+    cmake --build --preset "$arch" -j "$(jobs)" >/dev/null
+    ctest --preset "$arch" -j "$(jobs)"
+fi
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "build/deb-$arch/CMakeCache.txt")
+deb=build/deb-$arch/hwsummary_${version}_$arch.deb
+[ -f "$deb" ] || fail "no package $deb (tests/packaging/deb_test.sh deb-$arch $arch makes it)"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+dpkg-deb -x "$deb" "$scratch/root"
+private=$scratch/root/usr/libexec/hwsummary
+
+# The fixture machine: the laptop fixture's memory modules and disk (its SMBIOS table, udev
+# database and /sys/block), so the memory and disk readers run on this architecture too, with
+# the processors of a machine of this architecture in place of the laptop's.
+cmake --preset default >/dev/null
+cmake --build --preset default -j "$(jobs)" --target standin_make_fixture standin_make_cpu_fixture \
+    >/dev/null
+machine=$scratch/machine
+build/default/standin/standin_make_fixture laptop "$machine"
+if [ -n "$cpus" ]; then
+    rm -r "$machine/sys/devices/system/cpu" "$machine/proc/cpuinfo"
+    build/default/standin/standin_make_cpu_fixture "$cpus" "$machine"
+fi
+
+# What the tool finds first on PATH as powershell: the package's stand-in under qemu, reading
+# the fixture machine.
+mkdir "$scratch/bin"
+cat >"$scratch/bin/powershell" <<SCRIPT
+#!/bin/sh
+HWSUMMARY_STANDIN_ROOT='$machine' exec $qemu '$private/powershell' "\$@"
+SCRIPT
+chmod 755 "$scratch/bin/powershell"
+
+# hung_under_qemu: what of this run is still running once the tool has ended, said as the
+# cause of a retry; nothing when nothing is. qemu-user now and then hangs the child that a
+# threaded program forks, before it runs the stand-in: that child still runs the tool's
+# program (qemu's, not the tool's fault). A stand-in query that never ended would show as the
+# stand-in's program.
+hung_under_qemu() {
+    local pid
+    for pid in $(pgrep -f "^$qemu $private/" || true); do
+        case $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null) in
+        *"$private/hwsummary"*) echo "a child the tool forked never ran the stand-in (pid $pid," \
+            "still the tool's program under $qemu, state $(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)," \
+            "waiting in $(cat "/proc/$pid/wchan" 2>/dev/null))" ;;
+        *"$private/powershell"*) echo "a stand-in query under $qemu never ended (pid $pid)" ;;
+        esac
+    done
+}
+
+# run_package: the package's tool as a person runs it, once more when a line did not come
+# because of a hang under qemu-user, that cause said in the log. Any other failure, or a second
+# one, fails the stage. The one retry place for qemu-user: the GoogleTest suites get none.
+retries=0
+run_package() {
+    local out status cause
+    for attempt in 1 2; do
+        status=0
+        out=$(cd / && PATH="$scratch/bin:/usr/bin:/bin" FOUR_LINES_WAIT=30 four_lines "$qemu" \
+            "$private/hwsummary") || status=$?
+        printf '%s\n' "$out"
+        if [ $status -eq 0 ] && check_four_lines "$out"; then
+            check_lines "$out"
+            return 0
+        fi
+        cause=$(hung_under_qemu)
+        pkill -KILL -f "^$qemu $private/" || true
+        [ -n "$cause" ] || fail "the tool ended with status $status and without the banner and three lines"
+        [ "$attempt" -eq 1 ] || fail "a hang under qemu-user a second time: $cause"
+        retries=$((retries + 1))
+        echo "== $arch: RETRY: a line did not come under qemu-user: $cause; once more"
+    done
+}
+
+# check_lines TEXT: the lines' shapes. The processor's name depends on its architecture's
+# naming, so only its form is asked; the memory and the disk are the laptop fixture's.
+check_lines() {
+    grep -qE '^CPU:[1-9][0-9]* \* .+ [1-9][0-9]*核 [1-9][0-9]*线程$' <<<"$1" ||
+        fail "no CPU line of the form \"CPU:N * NAME N核 N线程\""
+    for line in "Memory:8GB 3200Mhz DDR4,8GB 3200Mhz DDR4" "Disk:476GB SSD"; do
+        grep -qxF "$line" <<<"$1" || fail "no line \"$line\""
+    done
+}
+
+echo "== $arch: the package's programs under $qemu"
+runs=${HWSUMMARY_CROSS_RUNS:-1}
+for _ in $(seq "$runs"); do
+    run_package
+done
+echo "$arch: $deb runs under qemu-user ($runs runs, $retries retried)"
