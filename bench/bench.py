@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 hwsummary developers
+# SPDX-License-Identifier: MIT
 """Times hwsummary as a whole program and writes the figures into BENCHMARKS.md.
 
 Run through scripts/bench.sh, which builds the `bench` preset and passes the paths. Every figure

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // Generated memory listings of a chosen size, laid out like PowerShell's default object
 // listing: the WMI system properties, then Capacity, MemoryType and Speed, a blank line between
 // modules.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // hwsummary_listing_gen BYTES: writes a generated memory listing of about BYTES to standard
 // output.
 #include <cstdio>

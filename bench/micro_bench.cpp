@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // Micro-benchmarks: the memory listing scan at growing sizes, and the runner capturing a large
 // output from a child next to `cat` piping the same file into `wc -c`.
 #include <benchmark/benchmark.h>

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 hwsummary developers
+# SPDX-License-Identifier: MIT
 """Peak resident memory of hwsummary for the worst listings under the capture's limit.
 
 The lists a query builds from a listing cost more than the listing itself where every line is a

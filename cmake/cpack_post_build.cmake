@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 hwsummary developers
+# SPDX-License-Identifier: MIT
 # Run by cpack after it made the packages: reproducible_package.py puts what cpack leaves to the
 # builder (the ZIP's order and owners, the .deb's folder and ar modes under the umask) into a
 # fixed form, and gives the .deb its Built-Using field: the Debian sources of the statically

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 hwsummary developers
+# SPDX-License-Identifier: MIT
 # Included by cpack before each generator runs. Every time stamp in the packages (the .deb's
 # members and files, the ZIP's entries) is SOURCE_DATE_EPOCH: taken from the environment when
 # set there, else the time of the source tree's last commit, else a fixed date when the tree is

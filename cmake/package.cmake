@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 hwsummary developers
+# SPDX-License-Identifier: MIT
 # What the install holds besides the programs, and the packages made from it.
 # Windows: a ZIP with hwsummary.exe, the README and the LICENSE at its top.
 # Linux: the GNU layout (the README, copyright and changelog in share/doc/hwsummary, the manual

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 hwsummary developers
+# SPDX-License-Identifier: MIT
 """Puts what cpack leaves to chance in a package into a fixed form, so that its bytes depend on
 its files alone.
 

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 hwsummary developers
+# SPDX-License-Identifier: MIT
 # 32-bit ARM Linux with hardware floating point (Debian's armhf, ARMv7): Raspberry Pi OS 32-bit
 # and most older ARM boards.
 set(HWSUMMARY_CROSS_TRIPLE arm-linux-gnueabihf)

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 hwsummary developers
+# SPDX-License-Identifier: MIT
 # Cross-compiling for another Linux architecture with Debian's cross compilers, for its package
 # and its tests. Included by each architecture's own toolchain file, which sets first:
 #   HWSUMMARY_CROSS_TRIPLE          the GNU triple of Debian's g++-TRIPLE (aarch64-linux-gnu)

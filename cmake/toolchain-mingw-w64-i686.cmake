@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 hwsummary developers
+# SPDX-License-Identifier: MIT
 # Cross-compiling for 32-bit Windows (x86) with MinGW-w64 (Debian: g++-mingw-w64-i686-posix).
 # The same set-up as the 64-bit toolchain, with the i686 compilers. A 32-bit program runs on
 # 32-bit and 64-bit Windows, and on ARM64 Windows through its x86 emulation.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 hwsummary developers
+# SPDX-License-Identifier: MIT
 # Cross-compiling for 64-bit Windows with MinGW-w64 (Debian: g++-mingw-w64-x86-64-posix).
 # The -posix compilers have the POSIX thread model, which std::thread needs.
 set(CMAKE_SYSTEM_NAME Windows)

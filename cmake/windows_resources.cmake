@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 hwsummary developers
+# SPDX-License-Identifier: MIT
 # hwsummary.exe's resources, compiled in with windres: a version resource from the project's
 # version and the banner's credit, the application manifest and the icon.
 enable_language(RC)

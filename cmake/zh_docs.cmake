@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 hwsummary developers
+# SPDX-License-Identifier: MIT
 # The Chinese documents of the install and the packages.
 # Windows: 使用说明.txt at the ZIP's top. Its source, packaging/windows/使用说明.txt, is plain
 # UTF-8 with LF line ends like every other text of the tree; here it gets the version, CR LF line

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // Fuzzes the stand-in's decoders of an ATA drive's model on arbitrary bytes: the ATA
 // Information VPD page and libata's id text. A plain model of the IDENTIFY data gives the
 // model the page decoder must find (words 27 to 46, each word's high byte first, printable

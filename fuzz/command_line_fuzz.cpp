@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // Fuzzes the Windows command-line quoting: arguments (the input cut at NUL bytes) are built into
 // a command line and split again by a model of CommandLineToArgvW's rules. Every argument must
 // come back unchanged, so a command text can never be read as more, fewer or other arguments.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // Fuzzes the stand-in's parser of the kernel's CPU lists ("0-3,8,10-11", as in
 // /sys/devices/system/cpu/online) on arbitrary text, against a plain model: comma-separated
 // items, each a number or a range "first-last" with first <= last, white space allowed around

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // Fuzzes the stand-in's readers of /proc/cpuinfo on arbitrary text: cpuName, which takes
 // the text whole, and packageNames, which reads the file a piece at a time and stops early.
 // A name is one value of the text, trimmed, or one built from ARM's implementer, part and

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // Fuzzes the stand-in's format-list writer with arbitrary labels and values. Whatever the
 // sources hold, the listing must keep its shape: two blank lines before and after, a blank
 // line between objects, exactly one CR LF line per property with its label padded to the

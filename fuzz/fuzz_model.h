@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // What the fuzz targets' models share: a check that ends the run as a finding, and white space
 // and decimal numbers as the kernel's and udev's text formats write them. Written apart from
 // the code under test, so that a fault there is not copied into the models.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // Fuzzes the number and text rules against plain models: parseInt64 (sign and digits only,
 // saturating), wholeGB (three divisions by 1024), trimUnicodeSpace (strips whole encodings of
 // the white-space characters from both ends) and decodeUtf8.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // Fuzzes forming each summary line from an arbitrary listing: scanCPUListing, scanMemoryListing
 // and scanDiskListing with their format functions. The line must be exactly the one the
 // values give, built here by plain concatenation, and always one line: the label, a body

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // Fuzzes the listing scan with each query's keys and group size, against a plain model of the
 // scan rules written apart from scan.h: split at "\n", first matching key in order, the text
 // between the first and second ":", trimmed, counted into groups. The model stays plain but

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // Fuzzes the stand-in's SMBIOS structure table walk on arbitrary bytes, and the entry point
 // that bounds the table. The memory modules found must be well formed, and the listing the
 // stand-in writes for them must scan back, through the tool's own memory query, to the same

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // Fuzzes the stand-in's reader of udev's database file for the DMI device on arbitrary text.
 // A plain model of the file's rules gives the memory modules the reader must find: one
 // "E:MEMORY_DEVICE_<n>_<FIELD>=VALUE" line per property, the last line of a key wins, and

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 hwsummary developers
+# SPDX-License-Identifier: MIT
 """The code of other projects that the statically linked programs carry, and the documents that
 go with it: its notices, the Debian package's copyright file and Built-Using field, and an SPDX
 document per release artifact.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 hwsummary developers
+# SPDX-License-Identifier: MIT
 # Reproduces every figure of BENCHMARKS.md and writes them into it: builds the `bench` preset,
 # installs the peer tools it compares against (skipped with a note where one cannot be had),
 # then runs bench/bench.py. Not part of the test suite.

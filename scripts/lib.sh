@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 hwsummary developers
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # Shared by the project's scripts: making sure Debian packages are present.
 

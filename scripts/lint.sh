@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 hwsummary developers
+# SPDX-License-Identifier: MIT
 # The lint stage: clang-format and clang-tidy on the C++ sources, shellcheck on the shell
 # scripts, pyflakes on the Python, reuse on the licence and copyright of every file. Every
 # check runs; each finding is printed, and the stage fails when there is one.

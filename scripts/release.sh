@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 hwsummary developers
+# SPDX-License-Identifier: MIT
 # Builds every release artifact into one folder (default: dist/) with SHA256SUMS over them.
 # Each artifact comes from its own configure preset, built in its own folder under
 # HWSUMMARY_RELEASE_BUILD (default: build/release), without the tests, and packaged by cpack.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 hwsummary developers
+# SPDX-License-Identifier: MIT
 # Builds hwsummary and runs it.
 set -euo pipefail
 cd "$(dirname "$0")/.."

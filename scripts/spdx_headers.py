@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 hwsummary developers
+# SPDX-License-Identifier: MIT
 """Gives every file of the tree its SPDX licence and copyright header, in the comment style of
 its kind: after a #! line or an XML declaration where the file has one, else at its top.
 

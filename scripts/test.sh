@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 hwsummary developers
+# SPDX-License-Identifier: MIT
 # The test command: a list of named stages, each a function below. With no stage named it runs
 # them all, in the order of the list; otherwise the ones named, in the order given.
 #

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // hwsummary: prints the banner, starts the CPU, memory and disk reports side by side, and
 // ends after two lines of input, whether or not every report has printed.
 #include <cstddef>

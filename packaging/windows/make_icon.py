@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 hwsummary developers
+# SPDX-License-Identifier: MIT
 """Draws hwsummary's icon, a processor chip with a summary's three lines on it, and writes it
 as a Windows icon file with 16, 24, 32, 48 and 256 pixel images.
 

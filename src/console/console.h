@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // The console streams of the process: one-write lines out, code points in, and the end.
 //
 // Platform halves: console_posix.cpp, console_windows.cpp.

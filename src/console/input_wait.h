@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // The wait for input lines that keeps the console open until the person is done.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // Control characters of a line made visible, for a terminal that would act on them.
 #pragma once
 

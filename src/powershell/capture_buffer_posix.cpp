@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 #include "powershell/capture_buffer_posix.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // How a child's output is read into its CaptureSink on POSIX, read by read(2) from a pipe.
 //
 // Reads go straight into the sink's spare room when it has a fair amount, and grow while they

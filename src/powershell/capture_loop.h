@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // The capture of a child's two outputs, the same on every platform: both are read together
 // until both reach their end, or until the child has ended; then the error output is taken as
 // it is and the standard output gets its grace (child::outputGraceMilliseconds) to reach its

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // What a capture keeps of one output of a child, on every platform: at most a limit of bytes,
 // and what coming past the limit means. The standard output fails past its limit (a listing
 // cut short is no listing); the error output keeps its start and is read on to its end, since

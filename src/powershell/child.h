@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // One run of a child process: runChild (runner.cpp) takes the same steps on every platform,
 // over three primitives each platform half gives (runner_posix.cpp, runner_windows.cpp):
 // start the child (startChild), the waits and reads that capture both its outputs

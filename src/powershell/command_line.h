@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // Windows command lines: a child receives one text and splits it into arguments itself, by
 // the rules of CommandLineToArgvW (which the C runtimes follow too).
 #pragma once

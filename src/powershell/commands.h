@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // The three PowerShell command texts, passed unchanged as the argument after "-command".
 #pragma once
 

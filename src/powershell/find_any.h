@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // The search for the first of several keys in a text, which the listing scan is built on.
 //
 // Long listings are most of the scan's time, so on SSE2 (every x86-64) the search tests many

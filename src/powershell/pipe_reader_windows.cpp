@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 #include "powershell/pipe_reader_windows.h"
 
 namespace hwsummary {

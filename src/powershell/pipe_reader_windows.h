@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // One pipe read with overlapped reads into a CaptureSink, one read at a time, for the Windows
 // capture, which waits for the reads of both pipes together with the child's end.
 #pragma once

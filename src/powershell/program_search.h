@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // The search for a program through PATH (and PATHEXT), by each platform's rules. Portable:
 // whether a path names a program is asked of the caller, so both sets of rules run anywhere,
 // and the Windows rules are tested natively as well as under Wine.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // Runs a PowerShell command text as a child process and captures its standard output.
 //
 // The portable half (runner.cpp) holds PSCommandOutputNoSplit and the steps of one run

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // The runs under way in this process, for a run that cannot start for want of descriptors
 // (EMFILE): the queries run side by side, and one query's pipes may be what another lacks.
 #pragma once

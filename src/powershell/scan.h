@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // The listing scan shared by the three queries, over the key search of find_any.h beside it.
 //
 // A listing is cut into lines at every "\n" (the piece after the last "\n" is a line too, so

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // The processor summary: the CPU query and the report task that prints the "CPU:" line.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // The disk summary: the disk query and the report task that prints the "Disk:" line.
 #pragma once
 

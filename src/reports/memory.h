@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // The memory summary: the memory query and the report task that prints the "Memory:" line.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // The frame every report task runs in: the start handshake, the line, and the last defence.
 #pragma once
 

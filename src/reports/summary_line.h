@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // The texts of the summary lines: "<label>:<body>\n", built at run time from a report's
 // entries, and the fixed lines a report shows when it fails, built at compile time from the
 // same label and wording.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // The start of the report tasks, in order, each on a thread of its own where one can be had.
 //
 // A task whose thread cannot start (a tight limit on processes or address space) while

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // The start handshake: an unbuffered channel of integers. A send returns only once a
 // receiver has taken the value, so each report task has begun before the next is started.
 #pragma once

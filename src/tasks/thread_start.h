@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // Detached threads with a stack of a chosen size, which std::thread cannot ask for.
 //
 // Platform halves: thread_start_posix.cpp (pthreads), thread_start_windows.cpp (CreateThread).

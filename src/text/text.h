@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // Text facilities over UTF-8 byte strings: decoding, Unicode white space, trimming, numbers
 // and printf-style formatting. The listing scan's search for any of several keys is in
 // powershell/find_any.h.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // Conversion between UTF-8 and UTF-16, for the Windows interfaces that take wide strings.
 //
 // Windows texts (environment values, file names) may hold unpaired surrogates. They travel

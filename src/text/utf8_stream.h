@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // Decoding UTF-8 from a stream read one byte at a time.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // The names of ARM cores from the numbers an ARM CPU gives of itself (its MIDR register, which
 // /proc/cpuinfo shows as "CPU implementer", "CPU part" and "CPU variant" where the kernel
 // writes no model name, as on arm64): the implementer is the company that designed the core,

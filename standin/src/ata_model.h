@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // The full model of an ATA drive from its IDENTIFY DEVICE data. The SCSI model the kernel
 // shows for a SATA disk (device/model) is the 16-character product field of an emulated
 // INQUIRY; the drive's own model field holds 40.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // What the kernel says of one block device, read once from sysfs into a plain record, so that
 // the rules of what a disk is (disk_rules.h) are functions of facts alone.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // Processor names from /proc/cpuinfo, read no further than the names need: the kernel builds
 // that file afresh for every CPU on every read, which makes it the slowest source on a
 // machine with many CPUs.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // CPU topology from sysfs: which CPUs are online, where each one sits (its package and its
 // core), and the fold of the online CPUs into packages.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // What makes a block device a disk hwsummary lists, and how it is typed and named: functions
 // of the device's facts (block_facts.h) and the tables in disk_rules.cpp, reading nothing.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // Listings as Windows PowerShell's format-list writes them.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // powershell: a stand-in for Windows PowerShell on Linux. It answers the three command texts
 // hwsummary sends with listings shaped like Windows PowerShell's, read from the kernel's own
 // sources (/proc, /sys and the firmware's SMBIOS table) under HWSUMMARY_STANDIN_ROOT ("/"

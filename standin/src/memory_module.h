@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // One memory module as both memory readers give it: from the SMBIOS table (memory_modules.h)
 // and from udev's decoded copy of it (memory_udev.h).
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // Memory modules from the firmware's SMBIOS table: its Memory Device structures, or udev's
 // decoded copy of them where the table may not be read.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // The memory types of SMBIOS Memory Device structures (type 17, its Memory Type byte), by the
 // code the table gives, the name udev's decoding gives it, and the code Windows reports.
 #pragma once

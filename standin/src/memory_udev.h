@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // Memory modules from udev's decoded copy of the SMBIOS table. systemd's udev (248 and
 // later) decodes the table at boot and keeps the result, readable by every user, as
 // properties of the device /sys/devices/virtual/dmi/id in its database file

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // A value, or why there is none: what every reader of the stand-in gives back.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // The SMBIOS structure table: the walk over its structures, and a reader of one structure's
 // fields that knows how long the structure is. What the structures mean is for their readers
 // (memory_modules.cpp).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // One way to read the kernel's sources: a folder opened once (the stand-in's root, the CPU
 // folder, /sys/block), whose files are opened relative to it.
 //

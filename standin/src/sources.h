@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // Reading the kernel's files under a root folder, so tests can point the stand-in at a
 // fixture tree instead of the machine's own /proc and /sys.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // Where the layouts come from (each machine's own comment says which kernel code writes it):
 // - sys/devices/system/cpu: Documentation/ABI/stable/sysfs-devices-system-cpu and
 //   Documentation/admin-guide/cputopology.rst (the online, possible and present lists;

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // Fixture machines of the Linux architectures the packages are built for, beside the x86 and
 // arm64 ones of cpu_machine.h: the processor part (sys/devices/system/cpu, /proc/cpuinfo and
 // the firmware folders) of a typical machine of each, as its architecture's kernel gives it.

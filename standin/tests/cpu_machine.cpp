@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // Where the layouts come from:
 // - sys/devices/system/cpu: the kernel's Documentation/ABI/stable/sysfs-devices-system-cpu
 //   and Documentation/admin-guide/cputopology.rst (online, possible and present lists;

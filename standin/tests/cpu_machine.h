@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // Fixture machines for the processor query, of any CPU count: sys/devices/system/cpu, the
 // firmware folders that tell a device tree from ACPI, and /proc/cpuinfo, written as the kernel
 // lays them out.

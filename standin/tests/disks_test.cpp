@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // Physical disks: which block devices count, their media types and friendly names.
 #include <gtest/gtest.h>
 

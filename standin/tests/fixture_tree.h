@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // Fixture trees for the stand-in: the parts of /proc, /sys and the SMBIOS table it reads,
 // written under a folder for three kinds of machine.
 #pragma once

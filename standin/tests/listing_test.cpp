@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // The stand-in's whole answers for the fixture machines, byte for byte.
 #include <gtest/gtest.h>
 

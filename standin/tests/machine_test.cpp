@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // The stand-in on this machine itself, against what lscpu and lsblk say.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // Writes a fixture machine for the processor query under a folder:
 //   make_cpu_fixture SOCKETS CORES THREADS FOLDER   an x86 machine of that shape
 //   make_cpu_fixture phone FOLDER                   a device-tree phone SoC of three clusters

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // Writes a fixture machine for the stand-in under a folder: make_fixture KIND FOLDER, where
 // KIND is server, laptop or vm. Used by the end-to-end tests.
 #include <cstdio>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // Memory modules from SMBIOS tables that the tests build from structures.
 #include <gtest/gtest.h>
 

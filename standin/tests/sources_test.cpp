@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // The stand-in's reading of sources, against a hostile tree too: sources that are not the
 // kernel's regular files, and values holding control characters.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // The layout follows udev's documented database and properties: each line of a database file
 // is a one-letter tag, a colon and its value ("I:" the time the device was initialised in
 // microseconds, "E:" one KEY=VALUE property, "G:" and "Q:" tags), and the properties of

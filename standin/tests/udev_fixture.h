@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // udev's database entry for the DMI device, as systemd's udev (248 and later) writes it after
 // decoding the SMBIOS table: the file run/udev/data/+dmi:id.
 #pragma once

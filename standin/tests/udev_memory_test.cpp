@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // Memory modules from udev's decoded copy of the SMBIOS table, for users who may not read the
 // table itself.
 #include <gtest/gtest.h>

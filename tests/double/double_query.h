@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // What the POSIX and the Windows powershell doubles share: which query their arguments name,
 // the records of what they were given, and the answer itself.
 #pragma once

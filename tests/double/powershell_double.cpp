@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // A stand-in for powershell used by the end-to-end tests.
 //
 // It answers the three command texts from files in the folder named by PSDOUBLE_DIR, where

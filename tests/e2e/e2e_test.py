@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 hwsummary developers
+# SPDX-License-Identifier: MIT
 """End-to-end tests of the whole program through the powershell test double."""
 
 import os

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 hwsummary developers
+# SPDX-License-Identifier: MIT
 """The fault table: hwsummary under failing children, bad listings, broken standard streams and
 hostile PATHs, through the powershell double.
 

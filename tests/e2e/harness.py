@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 hwsummary developers
+# SPDX-License-Identifier: MIT
 """Shared by the end-to-end tests: runs the real hwsummary binary with the powershell test double
 first on PATH, and sets up what the double answers."""
 

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 hwsummary developers
+# SPDX-License-Identifier: MIT
 """End-to-end tests of the Linux powershell stand-in: the real hwsummary with the stand-in first
 on PATH and its sources pointed at fixture machines, the stand-in's own arguments, and the
 installed command."""

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 hwsummary developers
+# SPDX-License-Identifier: MIT
 """Prints the test classes of an end-to-end module, one a line, for the build to register each
 as a ctest test of its own: the classes that are TestCases and have tests, their own or those of
 a class they build on (in the module or in the harness). Read from the source, not imported,

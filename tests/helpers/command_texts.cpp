@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // command_texts FILE
 //
 // A build helper: writes the three PowerShell command texts of powershell/commands.h to FILE as

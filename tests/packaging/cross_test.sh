@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 hwsummary developers
+# SPDX-License-Identifier: MIT
 # A package of another Linux architecture under qemu-user on this (x86-64) machine: for the
 # architectures with a test build (arm64, armhf, s390x) its GoogleTest suites (the stand-in's
 # fixture tests and the tool's unit tests), then the package's tool and stand-in on a fixture

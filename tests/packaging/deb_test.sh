@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 hwsummary developers
+# SPDX-License-Identifier: MIT
 # The Debian package, as a user gets it: built with the deb presets, checked by lintian (errors
 # and warnings fail; the overrides it carries are shown), its contents and fields, its Depends
 # against dpkg-shlibdeps, installed by dpkg into a scratch root, then unpacked outside /usr and

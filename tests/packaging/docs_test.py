@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 hwsummary developers
+# SPDX-License-Identifier: MIT
 """Checks the Chinese documents against what they translate and the form they ship in.
 
     python3 tests/packaging/docs_test.py readmes            (from the top of the source tree)

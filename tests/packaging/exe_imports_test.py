@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 hwsummary developers
+# SPDX-License-Identifier: MIT
 """Checks that hwsummary.exe runs on Windows 7: it imports from KERNEL32 and msvcrt alone, only
 calls known to be on Windows 7 (the list below, of the calls in use), each by name, nothing
 delay-loaded, and its PE header asks for no newer Windows. Reads the PE file's import

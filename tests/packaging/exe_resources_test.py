@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 hwsummary developers
+# SPDX-License-Identifier: MIT
 """Checks that hwsummary.exe carries its version resource, application manifest and icon, read
 from the PE file's resource section (layout: Microsoft's PE format and VERSIONINFO
 documentation).

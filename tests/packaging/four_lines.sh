@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 hwsummary developers
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # four_lines CMD...: runs CMD as a person does: reads its first four lines (the banner and the
 # three summary lines, in whatever order), then presses Enter twice. Prints the lines read and

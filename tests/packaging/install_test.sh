@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 hwsummary developers
+# SPDX-License-Identifier: MIT
 # What `cmake --install` gives on Linux, from a built tree (default: build/default): the GNU
 # layout with nothing at the prefix's top, and a manual page that man renders without a
 # warning.

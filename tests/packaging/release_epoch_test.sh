@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 hwsummary developers
+# SPDX-License-Identifier: MIT
 # The release's date is the commit's time in any checkout of the tree, also one owned by another
 # user (git refuses such a checkout unless told it is safe; CI containers build so), and the
 # fixed date only outside a checkout. Rows, each a clone of this tree's last commit:

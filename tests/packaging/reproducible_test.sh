@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 hwsummary developers
+# SPDX-License-Identifier: MIT
 # The release artifacts are reproducible: scripts/release.sh run twice gives the same bytes,
 # once here (build/repro-a, kept, so an incremental build is compared too) and once from a
 # copy of the source tree in another folder whose path holds a space and Chinese characters,

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 hwsummary developers
+# SPDX-License-Identifier: MIT
 """The release's SPDX documents against its files and this machine's toolchain.
 
 Each line of SHA256SUMS must match its file; each artifact (a .deb, .ddeb or .zip) must have

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 hwsummary developers
+# SPDX-License-Identifier: MIT
 """A Windows ZIP's third-party notices and its symbols apart.
 
 The ZIP holds THIRD-PARTY-NOTICES.txt with the mingw-w64 runtime's notices and the ZPL 2.1

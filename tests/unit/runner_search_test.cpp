@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // The program search by both platforms' rules, on every platform: the files that "exist" are a
 // set of paths, so the Windows rules run natively as well as under Wine.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // The fast key search and the listing scan built on it must give exactly what the plain forms
 // give: findAnyText the least of std::string_view::find over the keys, scanListing the calls
 // of scanListingLineByLine.

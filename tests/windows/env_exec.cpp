@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // env_exec.exe NAME=VALUE... NAME... -- PROGRAM ARG...
 //
 // A test helper: runs PROGRAM with the environment changed first (NAME=VALUE sets a value,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 hwsummary developers
+// SPDX-License-Identifier: MIT
 // The Windows build of the powershell stand-in used by the tests: powershell.exe.
 //
 // It answers as the POSIX one does (tests/double/powershell_double.cpp), from files in the

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 hwsummary developers
+# SPDX-License-Identifier: MIT
 """The fault table on Windows: hwsummary.exe under Wine with the Windows powershell double, for
 the rows Wine can show. Each row: every line that can be formed is shown, two Enters end the
 process with status 0, and nothing hangs. (Failing queries, a powershell beside hwsummary.exe

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 hwsummary developers
+# SPDX-License-Identifier: MIT
 """End-to-end tests of the Windows build: hwsummary.exe under Wine, with the Windows powershell
 double (powershell.exe) first on the Windows PATH."""
 

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 hwsummary developers
+# SPDX-License-Identifier: MIT
 """What the Windows tests need of Wine, in one place: the Wine prefix of a build tree and its
 server, what Wine's own failures look like, and the one rerun of a Windows test that failed.
 

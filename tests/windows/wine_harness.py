@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 hwsummary developers
+# SPDX-License-Identifier: MIT
 """Shared by the Windows end-to-end tests: runs the cross-built hwsummary.exe under Wine with the
 Windows powershell double first on the Windows PATH.
 

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 hwsummary developers
+# SPDX-License-Identifier: MIT
 # The Windows tests of a cross build: GoogleTest built from source with the same compilers, and
 # every test program run under Wine. A preset may name the Wine program (HWSUMMARY_WINE); else
 # wine64, for 32-bit builds too: a 64-bit prefix runs 32-bit programs once Wine's 32-bit half
