@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <ftw.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace hwsummary::standin::fixture {
@@ -355,6 +357,18 @@ bool writeMachine(const std::string& kind, const std::string& root) {
     // What udev decoded from the table at boot, readable by every user.
     writeMachineUdevDmi(kind, root);
     return true;
+}
+
+bool addressSpaceLimitHolds(std::size_t limit) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const rlimit space{limit, limit};
+        void* twice = ::setrlimit(RLIMIT_AS, &space) == 0 ? std::malloc(2 * limit) : nullptr;
+        ::_exit(twice == nullptr ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
 }
 
 } // namespace hwsummary::standin::fixture

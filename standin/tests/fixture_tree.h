@@ -4,6 +4,7 @@
 // written under a folder for three kinds of machine.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -105,5 +106,9 @@ void writeSmbios(const std::string& root, const std::vector<std::uint8_t>& table
 // table, a virtio disk and an emulated ATA disk, zram and loop devices). False for an
 // unknown kind.
 bool writeMachine(const std::string& kind, const std::string& root);
+
+// Whether an address-space limit of `limit` bytes holds here: a child under it cannot
+// allocate twice as much. qemu-user takes no such limit for the program it runs.
+bool addressSpaceLimitHolds(std::size_t limit);
 
 } // namespace hwsummary::standin::fixture

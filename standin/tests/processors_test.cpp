@@ -515,7 +515,8 @@ TEST(Processors, PathologicalInputsAnswerRight) {
 
 // Lines outside the blocks are shared by every CPU, not copied to each: 8192 CPUs, each its
 // own package, and one 1 MiB model name after their empty blocks answer under 1 GiB of
-// address space. Controls: the limit bites, and the same machine with a short name answers.
+// address space. Controls: the limit holds (skipped where it does not, as under qemu-user),
+// and the same machine with a short name answers.
 TEST(Processors, SharedLinesAreNotCopiedPerCpu) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
@@ -540,9 +541,9 @@ TEST(Processors, SharedLinesAreNotCopiedPerCpu) {
                    !processorListing(*processors).empty();
         });
     };
-    EXPECT_FALSE(passesUnderAddressLimit(limit, [] {
-        return std::malloc(std::size_t{2} << 30) != nullptr;
-    })) << "the limit is not in force";
+    if (!fixture::addressSpaceLimitHolds(limit)) {
+        GTEST_SKIP() << "no address-space limit holds here (qemu-user takes none)";
+    }
     fixture::writeFile(root.path(), "proc/cpuinfo", blocks + "model name\t: Short\n");
     EXPECT_TRUE(answers("Short"));
     const std::string huge(std::size_t{1} << 20, 'M');

@@ -315,6 +315,9 @@ TEST(SmbiosTable, TightAddressSpacesGiveAnErrorLineNeverAnAbort) {
     GTEST_SKIP() << "a sanitizer's runtime reserves more address space than the limits";
 #endif
     constexpr rlim_t mib = rlim_t{1} << 20;
+    if (!fixture::addressSpaceLimitHolds(64 * mib)) {
+        GTEST_SKIP() << "no address-space limit holds here (qemu-user takes none)";
+    }
     constexpr std::size_t atBound = maxSmbiosStructures - 1;
     const struct {
         const char* what;
