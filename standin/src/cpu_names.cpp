@@ -3,164 +3,16 @@
 #include "cpu_names.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <unordered_map>
 
 #include "arm_cores.h"
+#include "cpuinfo_blocks.h"
 #include "source_folder.h"
-#include "sources.h"
 
 namespace hwsummary::standin {
 
 namespace {
-
-// What a key of /proc/cpuinfo tells of a CPU's name.
-enum class KeyRole {
-    model,       // the whole name
-    implementer, // ARM's implementer, part and variant numbers, named by the ARM tables
-    part,
-    variant,
-    lastResort, // the models of other architectures, then the instruction set and the vendor
-    x86Vendor,  // a last resort too; with a model name in the first block, the file is x86's
-};
-
-struct NameKey {
-    std::string_view text;
-    KeyRole role;
-};
-
-// The keys a name is made of; the last resorts are tried in this order: the models of
-// LoongArch ("Model Name"), MIPS ("cpu model"), PowerPC and SPARC ("cpu") and RISC-V
-// ("uarch"), older ARM kernels' own line ("Processor"), then the instruction set and the
-// vendor.
-constexpr NameKey nameKeys[] = {
-    {"model name", KeyRole::model},      {"CPU implementer", KeyRole::implementer},
-    {"CPU part", KeyRole::part},         {"CPU variant", KeyRole::variant},
-    {"Model Name", KeyRole::lastResort}, {"cpu model", KeyRole::lastResort},
-    {"cpu", KeyRole::lastResort},        {"uarch", KeyRole::lastResort},
-    {"Processor", KeyRole::lastResort},  {"isa", KeyRole::lastResort},
-    {"vendor_id", KeyRole::x86Vendor},   {"vendor", KeyRole::lastResort}};
-constexpr std::size_t keyCount = std::size(nameKeys);
-
-// The row of the first key with that role.
-constexpr std::size_t keyOf(KeyRole role) {
-    for (std::size_t i = 0; i < keyCount; ++i) {
-        if (nameKeys[i].role == role) {
-            return i;
-        }
-    }
-    return keyCount;
-}
-
-// The name keys of one block of "key : value" lines: the first value of each. A value longer
-// than maxNameSize is kept as none.
-struct NameFields {
-    std::array<std::string, keyCount> values{};
-    std::array<bool, keyCount> seen{};
-
-    void add(std::string_view key, std::string_view value) {
-        for (std::size_t i = 0; i < keyCount; ++i) {
-            if (key == nameKeys[i].text) {
-                if (!seen[i]) {
-                    seen[i] = true;
-                    if (value.size() <= maxNameSize) {
-                        values[i] = value;
-                    }
-                }
-                return;
-            }
-        }
-    }
-    bool anyName() const {
-        return std::any_of(values.begin(), values.end(), [](const auto& v) { return !v.empty(); });
-    }
-    void addAll(const NameFields& other) {
-        for (std::size_t i = 0; i < keyCount; ++i) {
-            if (other.seen[i] && !seen[i]) {
-                seen[i] = true;
-                values[i] = other.values[i];
-            }
-        }
-    }
-    bool has(KeyRole role) const { return seen[keyOf(role)]; }
-    const std::string* find(std::size_t key) const {
-        return values[key].empty() ? nullptr : &values[key];
-    }
-};
-
-// Splits /proc/cpuinfo into blocks as the kernel writes it: a "processor : N" line starts
-// the block of CPU N, a blank line ends it, and lines outside any numbered block are shared
-// by all (older ARM kernels put the model and the board there). A block ended at once by the
-// next "processor" line is bare: older arm64 kernels write one such line per CPU, then one
-// block of fields that holds for all of them.
-class BlockParser {
-public:
-    // From now on, keeps the fields of CPU N's block only where wanted[N] (nullptr: all).
-    void keepOnly(const std::vector<bool>* wanted) { wanted_ = wanted; }
-
-    // Takes one line; true when it finished a numbered block, then in number() and fields().
-    bool line(std::string_view text) {
-        text = trimSpace(text);
-        if (text.empty()) {
-            return close();
-        }
-        const std::size_t colon = text.find(':');
-        if (colon == std::string_view::npos || (skipping_ && text.front() != 'p')) {
-            return false;
-        }
-        const std::string_view key = trimSpace(text.substr(0, colon));
-        const std::string_view value = trimSpace(text.substr(colon + 1));
-        unsigned long long number = 0;
-        if (key == "processor" && parseUnsigned(value, number)) {
-            const bool bare = numbered_ && !hasLines_;
-            const bool finished = close();
-            doneBare_ = bare;
-            numbered_ = true;
-            // A number no kernel gives names no online CPU.
-            number_ = static_cast<unsigned>(std::min<unsigned long long>(number, maxCpuCount));
-            skipping_ = wanted_ != nullptr && !(number_ < wanted_->size() && (*wanted_)[number_]);
-            return finished;
-        }
-        hasLines_ = true;
-        if (!skipping_) {
-            open_.add(key, value);
-        }
-        return false;
-    }
-    // Ends the input; true when that finished a numbered block.
-    bool finish() { return close(); }
-    unsigned number() const { return doneNumber_; }
-    // The finished block is bare: its fields are those of the next block that is not.
-    bool bare() const { return doneBare_; }
-    NameFields& fields() { return done_; }
-    const NameFields& shared() const { return shared_; }
-
-private:
-    bool close() {
-        const bool numbered = numbered_;
-        if (numbered) {
-            done_ = std::move(open_);
-            doneNumber_ = number_;
-        } else {
-            shared_.addAll(open_);
-        }
-        open_ = NameFields{};
-        numbered_ = false;
-        skipping_ = false;
-        hasLines_ = false;
-        doneBare_ = false;
-        return numbered;
-    }
-    NameFields open_, done_, shared_;
-    const std::vector<bool>* wanted_ = nullptr;
-    bool numbered_ = false;
-    bool skipping_ = false;
-    bool hasLines_ = false; // the open block has a line past its "processor" line
-    bool doneBare_ = false;
-    unsigned number_ = 0;
-    unsigned doneNumber_ = 0;
-};
 
 bool parseNumber(const std::string& text, unsigned long& value) {
     if (text.empty()) {
@@ -256,45 +108,6 @@ private:
     std::unordered_map<std::string, std::size_t> ids_;
 };
 
-// Each online CPU's package and its rank among the online CPUs, by CPU number.
-class CpuPlaces {
-public:
-    explicit CpuPlaces(const std::vector<PackageCpus>& packages) {
-        for (std::size_t p = 0; p < packages.size(); ++p) {
-            for (const unsigned cpu : packages[p].cpus) {
-                packageOf_.resize(std::max<std::size_t>(packageOf_.size(), cpu + 1), -1);
-                packageOf_[cpu] = static_cast<int>(p);
-            }
-        }
-        unsigned rank = 0;
-        for (const int package : packageOf_) {
-            rank_.push_back(rank);
-            rank += package >= 0 ? 1 : 0;
-        }
-        rank_.push_back(rank);
-    }
-    std::size_t size() const { return packageOf_.size(); }
-    int package(unsigned cpu) const { return cpu < packageOf_.size() ? packageOf_[cpu] : -1; }
-    // The number of online CPUs below cpu.
-    unsigned rank(unsigned cpu) const { return rank_[std::min<std::size_t>(cpu, size())]; }
-
-private:
-    std::vector<int> packageOf_;
-    std::vector<unsigned> rank_;
-};
-
-// Feeds lines to the parser until it finishes a numbered block (true) or the file ends or
-// fails (false).
-bool nextBlock(SourceLines& reader, BlockParser& parser) {
-    std::string_view line;
-    while (reader.next(line)) {
-        if (parser.line(line)) {
-            return true;
-        }
-    }
-    return !reader.failed() && parser.finish();
-}
-
 // x86: names each package from the block of its first CPU the file holds, and stops when
 // every package has its name, reading about as far as the last one's block. False when the
 // file cannot be read.
@@ -338,42 +151,6 @@ bool nameFromFirstBlocks(SourceLines& reader, BlockParser& parser,
     } while (nextBlock(reader, parser));
     return !reader.failed();
 }
-
-// The blocks of a whole file, each kept once, and the block each CPU takes its fields from: its
-// own, or for a bare one the next that is not. Lines shared by all are the parser's.
-class CpuBlocks {
-public:
-    static constexpr std::size_t none = static_cast<std::size_t>(-1);
-
-    explicit CpuBlocks(std::size_t cpus) : blockOf_(cpus, none) {}
-    // Takes the block the parser finished; keeps it where one of its CPUs is wanted.
-    void take(BlockParser& parser, const CpuPlaces& places) {
-        bare_.push_back(parser.number());
-        if (parser.bare()) {
-            return;
-        }
-        const bool wanted = std::any_of(bare_.begin(), bare_.end(),
-                                        [&](unsigned n) { return places.package(n) >= 0; });
-        if (wanted) {
-            for (const unsigned n : bare_) {
-                if (n < blockOf_.size()) {
-                    blockOf_[n] = blocks_.size();
-                }
-            }
-            blocks_.push_back(std::move(parser.fields()));
-        }
-        bare_.clear();
-    }
-    // The block of a CPU, or none: it has only the shared lines.
-    std::size_t blockOf(unsigned cpu) const { return cpu < blockOf_.size() ? blockOf_[cpu] : none; }
-    const NameFields& block(std::size_t index) const { return blocks_[index]; }
-    std::size_t size() const { return blocks_.size(); }
-
-private:
-    std::vector<NameFields> blocks_;
-    std::vector<std::size_t> blockOf_;
-    std::vector<unsigned> bare_; // the CPUs since the last block that was not bare, and its own
-};
 
 // Elsewhere each CPU names itself (the core kinds of one package differ on ARM), and lines
 // after the blocks may name them all (older ARM kernels): reads the whole file. Each block is

@@ -11,13 +11,10 @@
 #include <vector>
 
 #include "cpu_topology.h"
+#include "cpuinfo_blocks.h" // maxNameSize bounds every name given here
 #include "source_folder.h"
 
 namespace hwsummary::standin {
-
-// A name value longer than this (a page) is no name: kernels write at most 63 bytes of x86
-// model name and a few hundred of a RISC-V isa string. It bounds every name the listing holds.
-constexpr std::size_t maxNameSize = 4096;
 
 // The names of the packages: each distinct name once, and the names of each package as
 // indices into them.

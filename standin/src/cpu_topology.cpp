@@ -13,12 +13,6 @@ namespace hwsummary::standin {
 
 namespace {
 
-// A CPU list file; false when unreadable, malformed or empty.
-bool readList(const SourceFolder& files, const std::string& relative, std::vector<unsigned>& cpus) {
-    const SourceResult<std::string> text = files.readAttribute(relative);
-    return text && parseCpuList(*text, cpus) && !cpus.empty();
-}
-
 std::string topologyFolder(unsigned cpu) {
     return "cpu" + std::to_string(cpu) + "/topology/";
 }
@@ -52,8 +46,8 @@ PackagePlace readPackagePlace(const SourceFolder& files, unsigned cpu) {
     if (const auto id = files.readNumber(topology + "physical_package_id")) {
         place.id = static_cast<long long>(*id);
     }
-    if (!readList(files, topology + "package_cpus_list", place.sharing)) {
-        readList(files, topology + "core_siblings_list", place.sharing);
+    if (!readCpuList(files, topology + "package_cpus_list", place.sharing)) {
+        readCpuList(files, topology + "core_siblings_list", place.sharing);
     }
     return place;
 }
@@ -133,8 +127,8 @@ void assignCores(const SourceFolder& files, const std::vector<unsigned>& online,
         }
         const std::string topology = topologyFolder(online[i]);
         std::vector<unsigned> sharing;
-        if (readList(files, topology + "core_cpus_list", sharing) ||
-            readList(files, topology + "thread_siblings_list", sharing)) {
+        if (readCpuList(files, topology + "core_cpus_list", sharing) ||
+            readCpuList(files, topology + "thread_siblings_list", sharing)) {
             coreOf[i] = cores;
             for (const unsigned cpu : sharing) {
                 if (const int other = index[cpu]; other >= 0 && coreOf[other] < 0) {
@@ -255,86 +249,10 @@ Result<std::vector<unsigned>> readOnlineCpus(const SourceFolder& cpuFolder) {
     return cpus;
 }
 
-bool firmwareHasNoPackages(const SourceFolder& root) {
-    // The device tree's nodes are folders under sys/firmware/devicetree/base and the ACPI
-    // tables files under sys/firmware/acpi/tables, both listed for every user (the tables
-    // themselves are root's). The cpu-map binding groups cores in clusters, and clusters in
-    // socketN nodes where there is more than one package.
-    const std::string cpuMap = "sys/firmware/devicetree/base/cpus/cpu-map/";
-    return root.exists(cpuMap) && !root.exists(cpuMap + "socket1") &&
-           !root.exists("sys/firmware/acpi/tables/PPTT");
-}
-
-bool firmwareNamesSockets(const SourceFolder& root) {
-    const std::string cpuMap = "sys/firmware/devicetree/base/cpus/cpu-map/";
-    return root.exists(cpuMap + "socket1") || root.exists("sys/firmware/acpi/tables/PPTT");
-}
-
-std::vector<std::vector<std::size_t>> chipsOfPackages(const SourceFolder& root,
-                                                      const std::vector<PackageCpus>& packages,
-                                                      bool sameKinds) {
-    std::vector<std::size_t> chipOf(packages.size(), 0); // union-find: a package's parent
-    for (std::size_t p = 0; p < packages.size(); ++p) {
-        chipOf[p] = sameKinds ? p : 0;
-    }
-    auto find = [&](std::size_t p) {
-        while (chipOf[p] != p) {
-            chipOf[p] = chipOf[chipOf[p]];
-            p = chipOf[p];
-        }
-        return p;
-    };
-    if (sameKinds) {
-        // A socket has memory of its own: packages with CPUs of one NUMA node are one chip,
-        // and where the kernel gives no node holding any of them, all are.
-        std::vector<int> packageOf(maxCpuCount, -1);
-        for (std::size_t p = 0; p < packages.size(); ++p) {
-            for (const unsigned cpu : packages[p].cpus) {
-                packageOf[cpu] = static_cast<int>(p);
-            }
-        }
-        const SourceFolder nodes(root, "sys/devices/system/node/");
-        bool placed = false;
-        const SourceResult<std::vector<std::string>> names = nodes.list();
-        for (const std::string& name : names ? *names : std::vector<std::string>{}) {
-            unsigned long long number = 0;
-            std::vector<unsigned> cpus;
-            if (!name.starts_with("node") ||
-                !parseUnsigned(std::string_view(name).substr(4), number) ||
-                !readList(nodes, name + "/cpulist", cpus)) {
-                continue;
-            }
-            int first = -1;
-            for (const unsigned cpu : cpus) {
-                const int p = packageOf[cpu];
-                if (p < 0) {
-                    continue;
-                }
-                placed = true;
-                if (first < 0) {
-                    first = p;
-                } else {
-                    chipOf[find(static_cast<std::size_t>(p))] =
-                        find(static_cast<std::size_t>(first));
-                }
-            }
-        }
-        if (!placed) {
-            std::fill(chipOf.begin(), chipOf.end(), 0);
-        }
-    }
-    // The groups, in the order of their lowest package.
-    std::vector<std::vector<std::size_t>> chips;
-    std::vector<std::size_t> chipIndex(packages.size(), static_cast<std::size_t>(-1));
-    for (std::size_t p = 0; p < packages.size(); ++p) {
-        std::size_t& index = chipIndex[find(p)];
-        if (index == static_cast<std::size_t>(-1)) {
-            index = chips.size();
-            chips.emplace_back();
-        }
-        chips[index].push_back(p);
-    }
-    return chips;
+bool readCpuList(const SourceFolder& files, const std::string& relative,
+                 std::vector<unsigned>& cpus) {
+    const SourceResult<std::string> text = files.readAttribute(relative);
+    return text && parseCpuList(*text, cpus) && !cpus.empty();
 }
 
 std::vector<PackageCpus> foldIntoPackages(const SourceFolder& files,

@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 hwsummary developers
 // SPDX-License-Identifier: MIT
 // CPU topology from sysfs: which CPUs are online, where each one sits (its package and its
-// core), and the fold of the online CPUs into packages.
+// core), and the fold of the online CPUs into packages. The fold of packages into chips is
+// cpu_chips.h's.
 #pragma once
 
 #include <cstddef>
@@ -28,15 +29,10 @@ bool parseCpuList(std::string_view text, std::vector<unsigned>& cpus);
 // file does not say 0 and that have a topology folder (any, where none has one).
 Result<std::vector<unsigned>> readOnlineCpus(const SourceFolder& cpuFolder);
 
-// True when the firmware describes CPU clusters but no packages, so that the kernel's package
-// numbers are not sockets: a device tree whose cpus/cpu-map (the ARM and RISC-V topology
-// binding) names no second socket, on a machine with no ACPI PPTT. Older kernels give each
-// cluster of such a machine as a package of its own, later ones -1 or 0.
-bool firmwareHasNoPackages(const SourceFolder& root);
-
-// True when the firmware says which packages are sockets: a device tree whose cpu-map has a
-// second socket node, or an ACPI PPTT, whose packages the kernel gives as they are.
-bool firmwareNamesSockets(const SourceFolder& root);
+// The CPU list file `relative` under files, parsed by parseCpuList; false when unreadable,
+// malformed or empty.
+bool readCpuList(const SourceFolder& files, const std::string& relative,
+                 std::vector<unsigned>& cpus);
 
 // One package of online CPUs and the number of its distinct cores.
 struct PackageCpus {
@@ -52,15 +48,5 @@ struct PackageCpus {
 // package (-1 and a package list of itself alone, or no topology) is a package of its own.
 std::vector<PackageCpus> foldIntoPackages(const SourceFolder& cpuFolder,
                                           const std::vector<unsigned>& online, bool onePackage);
-
-// The chips of an ARM machine whose packages may be clusters (older kernels give each cluster
-// of a device-tree machine as a package; where sys/firmware is hidden, as in a container, the
-// device tree cannot tell). Packages whose core kinds differ (sameKinds false) are clusters
-// of one chip, since no multi-socket server mixes core designs. Packages of one kind are one
-// chip where their CPUs share a NUMA node (sys/devices/system/node/nodeN/cpulist), as each
-// socket has memory of its own, and all are one where no node holds any of them (a kernel
-// without NUMA). Gives the packages of each chip, in the order of their lowest package.
-std::vector<std::vector<std::size_t>>
-chipsOfPackages(const SourceFolder& root, const std::vector<PackageCpus>& packages, bool sameKinds);
 
 } // namespace hwsummary::standin

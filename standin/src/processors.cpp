@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "cpu_chips.h"
 #include "cpu_names.h"
 #include "listing.h"
 #include "source_folder.h"
