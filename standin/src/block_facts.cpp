@@ -3,6 +3,7 @@
 #include "block_facts.h"
 
 #include "ata_model.h"
+#include "disk_rules.h"
 #include "sources.h"
 
 namespace hwsummary::standin {
@@ -32,6 +33,10 @@ BlockFacts readBlockFacts(const SourceFolder& root, const std::string& name) {
     facts.devicePath = root.linkTarget("sys/block/" + name);
     if (facts.devicePath.empty()) {
         facts.devicePath = "sys/block/" + name;
+    }
+    // The kernel's own devices are no disks whatever their other files say: not read.
+    if (isKernelOwnDevice(name, facts.devicePath)) {
+        return facts;
     }
     // Read through the resolved folder: the link is relative to it, not to sys/block.
     facts.deviceLink = root.linkTarget(facts.devicePath + "/device");

@@ -32,7 +32,8 @@ struct BlockFacts {
     std::string hostDriver; // the driver of its SCSI host (scsi_host/hostN/proc_name); ""
 };
 
-// The facts of the entry `name` of sys/block below the root folder.
+// The facts of the entry `name` of sys/block below the root folder; only its name and device
+// path for one of the kernel's own devices (isKernelOwnDevice).
 BlockFacts readBlockFacts(const SourceFolder& root, const std::string& name);
 
 } // namespace hwsummary::standin

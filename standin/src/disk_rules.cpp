@@ -143,11 +143,7 @@ bool isHardwareDisk(const BlockFacts& facts) {
     if (!isKernelDiskName(facts.name) || excludedByName(facts.name)) {
         return false;
     }
-    // The kernel's own devices live under devices/virtual. NVMe namespaces that native
-    // multipath gathers under an NVMe subsystem live there too, but they are disks.
-    if ((facts.devicePath + "/").starts_with("sys/devices/virtual/") &&
-        !(facts.name.starts_with("nvme") &&
-          facts.devicePath.find("/nvme-subsystem/") != std::string::npos)) {
+    if (isKernelOwnDevice(facts.name, facts.devicePath)) {
         return false;
     }
     // The paths of a multipath NVMe namespace (nvme0c0n1) stand behind nvme0n1; an optical
@@ -198,6 +194,13 @@ std::string mediaType(const BlockFacts& facts, std::string_view model) {
 }
 
 } // namespace
+
+bool isKernelOwnDevice(std::string_view name, const std::string& devicePath) {
+    // The kernel's own devices live under devices/virtual. NVMe namespaces that native
+    // multipath gathers under an NVMe subsystem live there too, but they are disks.
+    return (devicePath + "/").starts_with("sys/devices/virtual/") &&
+           !(name.starts_with("nvme") && devicePath.find("/nvme-subsystem/") != std::string::npos);
+}
 
 std::optional<Bus> busOf(const BlockFacts& facts) {
     const Transport* transport = transportOf(facts);
