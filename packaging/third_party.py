@@ -18,6 +18,7 @@ this machine's at build time.
     third_party.py sbom ARTIFACT PARTS.json VERSION EPOCH OUT
 """
 import argparse
+import functools
 import hashlib
 import json
 import os
@@ -54,6 +55,7 @@ def run(*command):
     return subprocess.run(command, check=True, capture_output=True, text=True).stdout
 
 
+@functools.cache
 def owning_package(path):
     """The package (name:arch) that installed path, tried as given and with /usr merged."""
     candidates = [path, os.path.realpath(path)]
@@ -70,6 +72,7 @@ def owning_package(path):
     sys.exit(f"third_party: no Debian package holds {path}")
 
 
+@functools.cache
 def package_fields(package):
     fields = run("dpkg-query", "-W", "-f",
                  "${Package}\t${Version}\t${source:Package}\t${source:Version}\t${Built-Using}",
@@ -93,9 +96,9 @@ def find_parts(cxx, system):
             path = run(cxx, f"-print-file-name={library}").strip()
             if not os.path.isabs(path):
                 sys.exit(f"third_party: {cxx} links no {library}")
-            package = owning_package(path)
-            if package not in [p["package"] for p in packages]:
-                packages.append(package_fields(package))
+            package = package_fields(owning_package(path))
+            if package not in packages:
+                packages.append(package)
         part["packages"] = packages
         # The Debian sources whose code is inside: the packages' own, and where they are
         # repackaged builds (cross libraries, the MinGW compilers) the source they were built
