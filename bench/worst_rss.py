@@ -19,6 +19,7 @@ pipe and once a terminal (a pty), where each of those bytes is shown escaped as 
 """
 
 import argparse
+import errno
 import os
 import pty
 import re
@@ -80,7 +81,12 @@ def peak_rss(tool: str, double_dir: Path, answers: dict, terminal: bool = False)
     os.close(write_end)
     start, lines = b"", 0  # the start of the output, and its line count
     while lines < 4:
-        chunk = os.read(read_end, 1 << 20)
+        try:
+            chunk = os.read(read_end, 1 << 20)
+        except OSError as error:  # a pty whose other end has closed says EIO, not end of file
+            if error.errno != errno.EIO:
+                raise
+            chunk = b""
         if not chunk:
             break
         start, lines = (start + chunk)[:300], lines + chunk.count(b"\n")
